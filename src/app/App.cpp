@@ -1,0 +1,76 @@
+#include "app/App.h"
+
+#include "platform/scene/Scene.h"
+
+namespace pads {
+
+std::vector<std::string> App::soundNames() {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kPadCount; ++n) names.push_back(padElementName("b", n));
+  names.push_back("stomp");
+  names.push_back("bd");
+  return names;
+}
+
+App::App(Services services, const SoundLibrary& sounds)
+    : services_(services),
+      bank_(services.scene, services.mixer, sounds),
+      frame_(services.scene, services.mixer, bank_),
+      volumeView_(services.scene, bank_),
+      stutter_(services.scene, services.scheduler, bank_),
+      skins_(services.scene),
+      syncer_(services.scene.require("syncer")),
+      stopper_(services.scene.require("stopper")),
+      logohead_(services.scene.require("logohead")) {}
+
+void App::startup() {
+  volumeView_.hideSliders();
+  // TODO: ad flags, ad service start and the interstitial timer come with the ads.
+  bank_.restarter = true;
+  stutter_.hideContainer();
+  frame_.mixnum = 4;
+  // Touch input already arrives as separate touch points, the first finger also as the mouse.
+  // TODO: the hidden text field and the soft keyboard buttons come with the soft keyboard.
+  volumeView_.setupKnobs();
+  // TODO: the one-shot sounds and the key overlay come with keyboard play.
+  bank_.createLoops();
+  bank_.startLoops();
+  services_.scene.connectFrame("frameupdate", [this] { frame_.frameupdate(); });
+  syncer_.connect(PointerEvent::TouchBegin, "resync", [this] { bank_.resync(); });
+  stopper_.connect(PointerEvent::TouchBegin, "stopall", [this] { stopall(); });
+  bank_.hideLit();
+  bank_.arm();
+  // TODO: keyboard play, the recorder, the song generator's timers and buttons come here.
+  stutter_.setup();
+  // TODO: the random mix button comes here.
+  skins_.setup();
+  // TODO: the promotion button comes here.
+  volumeView_.connectOpener();
+  // TODO: keep-awake, the banner timer and the menu come here.
+}
+
+void App::stopall() {
+  // TODO: show the ad banner again instead of the logo while a banner is up.
+  logohead_.setVisible(true);
+  volumeView_.showClosedControls();
+  bank_.resync();
+  bank_.restarter = true;
+  stutter_.resetAll();
+  stutter_.hideContainer();
+  stutter_.hideButtons();
+  bank_.hideLit();
+  for (Pad& p : bank_.all()) p.starter = false;
+  // TODO: the song generator's buttons and timers are reset here once it exists.
+  bank_.silenceAll();
+}
+
+void App::stoppa() {
+  stutter_.resetAll();
+  stutter_.hideButtons();
+  bank_.hideLit();
+  for (Pad& p : bank_.all()) p.starter = false;
+  // TODO: the song generator's buttons and its song re-roll are stopped here once it exists.
+  bank_.silenceAll();
+}
+
+}  // namespace pads

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "controls/ColourSkins.h"
+#include "controls/FrameUpdate.h"
+#include "controls/Stutter.h"
+#include "controls/VolumeView.h"
+#include "engine/PadBank.h"
+#include "platform/Services.h"
+#include "platform/audio/SoundLibrary.h"
+
+namespace pads {
+
+// The application object: owns all of the toy's state and wires the screen to it. The
+// operations that reach across subsystems in a fixed order (start-up, stop-all, silence-all)
+// live here. App thread only.
+class App {
+ public:
+  // The sound files the toy plays: the loops b1 to b31, then the one-shots stomp and bd.
+  static std::vector<std::string> soundNames();
+
+  // Finds every screen element the toy uses (throws MissingElement naming the first one the
+  // layout lacks) and takes the sounds, which must outlive the app. Touches nothing yet.
+  App(Services services, const SoundLibrary& sounds);
+
+  // Runs once, when the first frame is shown, before any input is handled: puts the screen in
+  // its start state, starts the 31 loops silently and connects every input.
+  void startup();
+
+  // The full reset behind stopper: every pad silent, every stutter and automatic process
+  // stopped, the volume view closed, all loops restarted, the next touch restarting them again.
+  void stopall();
+  // The lighter silence before a random mix: every pad silent and every stutter reset, while
+  // the loops run on and the screen stays as it is.
+  void stoppa();
+
+  PadBank& bank() { return bank_; }
+  FrameUpdate& frame() { return frame_; }
+  VolumeView& volumeView() { return volumeView_; }
+  Stutter& stutter() { return stutter_; }
+  ColourSkins& skins() { return skins_; }
+
+ private:
+  Services services_;
+  PadBank bank_;
+  FrameUpdate frame_;
+  VolumeView volumeView_;
+  Stutter stutter_;
+  ColourSkins skins_;
+  Element& syncer_;
+  Element& stopper_;
+  Element& logohead_;
+};
+
+}  // namespace pads

@@ -1,0 +1,84 @@
+#include "controls/VolumeView.h"
+
+namespace pads {
+namespace {
+
+// Handler names carry the pad number from pad 2 on, as the knobs do.
+std::string handlerName(const char* base, int pad) {
+  return pad == 1 ? std::string(base) : padElementName(base, pad);
+}
+
+}  // namespace
+
+VolumeView::VolumeView(Scene& scene, PadBank& bank)
+    : scene_(scene),
+      bank_(bank),
+      vcontrol_(scene.require("vcontrol")),
+      covers_(scene.require("covers")),
+      logohead_(scene.require("logohead")),
+      promoter2_(scene.require("promoter2")) {}
+
+void VolumeView::hideSliders() {
+  auto& pads = bank_.all();
+  for (Pad& p : pads) p.knob->setVisible(false);
+  for (Pad& p : pads) p.groove->setVisible(false);
+  for (Pad& p : pads) p.l->setVisible(false);
+  for (Pad& p : pads) p.g->setVisible(false);
+  for (Pad& p : pads) p.x->setVisible(false);
+}
+
+void VolumeView::setupKnobs() {
+  for (Pad& p : bank_.all()) p.knob->setButtonMode(true);
+  for (Pad& p : bank_.all()) {
+    const Element& groove = *p.groove;
+    p.myvolumebounds = Rect{groove.x(), groove.y(), 0.01, groove.height()};
+    const int n = p.number;
+    Element& knob = *p.knob;
+    knob.connect(PointerEvent::MouseDown, handlerName("startdragvolume", n),
+                 [this, n] { startdragvolume(n); });
+    knob.connect(PointerEvent::MouseOut, handlerName("stopdrag", n), [this, n] { stopdrag(n); });
+    knob.connect(PointerEvent::MouseUp, handlerName("stopdrag", n), [this, n] { stopdrag(n); });
+    knob.connect(PointerEvent::MouseOver, handlerName("highlight", n), [this, n] { highlight(n); });
+    knob.connect(PointerEvent::MouseOut, handlerName("stopdrager", n),
+                 [this, n] { stopdrager(n); });
+  }
+}
+
+void VolumeView::connectOpener() {
+  vcontrol_.connect(PointerEvent::TouchBegin, "showVolume", [this] { showVolume(); });
+}
+
+void VolumeView::showVolume() {
+  adis3 = true;
+  logohead_.setVisible(false);
+  vcontrol_.setVisible(false);
+  promoter2_.setVisible(false);
+  auto& pads = bank_.all();
+  for (Pad& p : pads) p.knob->setVisible(true);
+  for (Pad& p : pads) p.groove->setVisible(true);
+  for (Pad& p : pads) p.l->setVisible(true);
+  for (Pad& p : pads) p.g->setVisible(true);
+  for (Pad& p : pads) p.x->setVisible(true);
+  covers_.setVisible(false);
+  // TODO: hide the ad banner here while one is up, once the app shows ads.
+}
+
+void VolumeView::showClosedControls() {
+  vcontrol_.setVisible(true);
+  promoter2_.setVisible(true);
+  covers_.setVisible(true);
+  hideSliders();
+}
+
+void VolumeView::startdragvolume(int pad) {
+  Pad& p = bank_.pad(pad);
+  scene_.startDrag(*p.knob, p.myvolumebounds);
+}
+
+void VolumeView::stopdrag(int /*pad*/) { scene_.stopDrag(); }
+
+void VolumeView::highlight(int pad) { bank_.pad(pad).dapper->setOpacity(1); }
+
+void VolumeView::stopdrager(int pad) { bank_.pad(pad).dapper->setOpacity(0); }
+
+}  // namespace pads

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/PadBank.h"
+
+namespace pads {
+
+// The volume view: one vertical slider over each pad. It is open exactly while its opening
+// button vcontrol is hidden; only stop-all closes it. Its handlers only move knobs and light
+// highlights: the frame update turns knob positions into volumes.
+// App thread only.
+class VolumeView {
+ public:
+  // Finds vcontrol, covers, logohead and promoter2 (throws MissingElement).
+  VolumeView(Scene& scene, PadBank& bank);
+
+  // True once the view has been opened; never cleared.
+  bool adis3 = false;
+
+  bool open() const { return !vcontrol_.visible(); }
+
+  // Start-up: hide every slider part and lit layer (the view starts closed); give the knobs
+  // the button look; set each knob's drag range and connect its handlers; connect vcontrol.
+  void hideSliders();
+  void setupKnobs();
+  void connectOpener();
+
+  void showVolume();
+  // The closing half of stop-all: the opening button and the covers back, every slider part
+  // and lit layer hidden.
+  void showClosedControls();
+
+  void startdragvolume(int pad);
+  void stopdrag(int pad);
+  void highlight(int pad);
+  void stopdrager(int pad);
+
+ private:
+  Scene& scene_;
+  PadBank& bank_;
+  Element& vcontrol_;
+  Element& covers_;
+  Element& logohead_;
+  Element& promoter2_;
+};
+
+}  // namespace pads

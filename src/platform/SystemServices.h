@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace pads {
+
+class Element;
+
+// What the program asks of the operating system beyond window, input and sound.
+// App thread only; no call blocks.
+class SystemServices {
+ public:
+  virtual ~SystemServices() = default;
+  // Opens an address in the system (store app or browser). The address is built by the program
+  // from build-time settings; it is handed over as it stands, never through a shell.
+  virtual void openAddress(std::string_view address, bool newWindow) = 0;
+  // Keeps the device awake, without sleep or dimming, while the program runs.
+  virtual void keepAwake() = 0;
+  // Raises the soft keyboard for a text field, which takes the keyboard focus.
+  virtual void raiseSoftKeyboard(Element& field) = 0;
+  // Takes the keyboard focus from every element, which dismisses the soft keyboard.
+  virtual void clearFocus() = 0;
+  // Calls `action` whenever the program is sent to the background. Replaces an earlier action.
+  virtual void onBackground(std::function<void()> action) = 0;
+  // Ends the program with `code` once the current handler has returned.
+  virtual void exit(int code) = 0;
+};
+
+}  // namespace pads

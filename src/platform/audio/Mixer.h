@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "platform/audio/Sound.h"
+
+namespace pads {
+
+// A handle to one playback of a sound. Stays valid (and harmless) after the playback ended:
+// operations on an ended playback do nothing and its readings are 0.
+struct Playback {
+  static constexpr uint32_t kNone = ~0u;
+  uint32_t slot = kNone;
+  uint32_t generation = 0;
+  bool valid() const { return slot != kNone; }
+  friend bool operator==(const Playback&, const Playback&) = default;
+};
+
+struct StereoPeak {
+  float left = 0;
+  float right = 0;
+};
+
+// The mixer: plays sounds from the audio device's thread, driven by commands from the app
+// thread. It renders offline (tests, benchmarks, the headless platform) with the same code.
+//
+// Threads: the app-thread calls below may be called from one thread only (the app thread);
+// render() from one other thread (the audio thread) or the same thread offline. Every call
+// on either side is wait-free and lock-free; render() allocates nothing, never blocks, logs
+// nothing and throws nothing.
+//
+// Timing: commands are collected until commit(), which publishes them as one batch. render()
+// applies every batch published before the block starts at the block's first frame, so all the
+// commands of one batch take effect on one sample frame whatever the block size (31 loops started
+// in one batch start together). Positions are integer frame counts; nothing drifts.
+//
+// Levels: each playback reports left and right peaks after its volume over the last few ms.
+// The master output runs through a limiter, so many loud playbacks do not clip harshly; below
+// its threshold (-1 dBFS) the limiter leaves the signal untouched.
+class Mixer {
+ public:
+  struct Config {
+    int maxVoices = 128;        // playbacks at once, fading ones included
+    int queueCapacity = 4096;   // commands in flight between app and audio thread
+  };
+
+  explicit Mixer(Config config);
+  Mixer() : Mixer(Config{}) {}
+  ~Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
+
+  // ---- App thread ----
+
+  // Starts `sound` at `offsetMs` into it, playing it through `loops` times (1: once).
+  // A new playback plays at volume 1 until a volume is set. Returns an invalid handle when no
+  // voice is free (the start is dropped; nothing fails).
+  Playback start(const Sound& sound, double offsetMs, int loops);
+  // Sets the playback's volume from the next block on. Values are clamped to 0..1 here.
+  void setVolume(Playback playback, double volume);
+  // Stops the playback; it fades out within a few ms so the cut does not click.
+  void stop(Playback playback);
+  // Publishes the commands made since the last commit as one batch.
+  void commit();
+
+  // Live readings, published by the audio thread after each block.
+  StereoPeak peak(Playback playback) const;
+  bool ended(Playback playback) const;  // its loops are used up, or it was stopped
+  int64_t position(Playback playback) const;  // frames into the sound; 0 once ended
+
+  // Commands dropped because the queue was full (should stay 0).
+  uint64_t droppedCommands() const;
+
+  // ---- Audio thread ----
+
+  // Renders `frames` stereo frames into `out` (interleaved, overwritten). Real-time safe.
+  void render(float* out, int frames) noexcept;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pads

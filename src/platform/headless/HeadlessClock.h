@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace pads {
+
+// A clock that stands still until the test advances it.
+class HeadlessClock : public Clock {
+ public:
+  // Wall-clock reading at virtual time 0: 2026-01-01T00:00:00Z.
+  static constexpr int64_t kWallAtZeroMs = 1767225600000;
+
+  int64_t steadyMs() const override { return nowMs_; }
+  int64_t wallMs() const override { return kWallAtZeroMs + nowMs_; }
+  void advance(int64_t ms) { nowMs_ += ms; }
+
+ private:
+  int64_t nowMs_ = 0;
+};
+
+}  // namespace pads

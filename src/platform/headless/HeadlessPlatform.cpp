@@ -1,0 +1,77 @@
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace pads {
+
+HeadlessPlatform::HeadlessPlatform(std::unique_ptr<Scene> scene) : scene_(std::move(scene)) {}
+
+Services HeadlessPlatform::services() {
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_};
+}
+
+void HeadlessPlatform::advance(int64_t ms) {
+  const int64_t end = clock_.steadyMs() + ms;
+  // Step from one due moment to the next so that each tick's commands form their own batch.
+  while (auto due = scheduler_.nextDue()) {
+    if (*due > end) break;
+    clock_.advance(std::max<int64_t>(*due - clock_.steadyMs(), 0));
+    scheduler_.advanceTo(*due);
+    mixer_.commit();
+  }
+  clock_.advance(end - clock_.steadyMs());
+  scheduler_.advanceTo(end);
+  mixer_.commit();
+}
+
+void HeadlessPlatform::frame() {
+  scene_->frameTick();
+  mixer_.commit();
+}
+
+void HeadlessPlatform::pointerDown(int finger, double x, double y) {
+  scene_->pointerDown(finger, x, y);
+  mixer_.commit();
+}
+
+void HeadlessPlatform::pointerMove(int finger, double x, double y) {
+  scene_->pointerMove(finger, x, y);
+  mixer_.commit();
+}
+
+void HeadlessPlatform::pointerUp(int finger, double x, double y) {
+  scene_->pointerUp(finger, x, y);
+  mixer_.commit();
+}
+
+void HeadlessPlatform::keyDown(const KeyEvent& event) {
+  scene_->keyDown(event);
+  mixer_.commit();
+}
+
+void HeadlessPlatform::keyUp(const KeyEvent& event) {
+  scene_->keyUp(event);
+  mixer_.commit();
+}
+
+void HeadlessPlatform::tap(std::string_view name) {
+  Element* e = scene_->find(name);
+  if (!e) throw std::invalid_argument("no element " + std::string(name));
+  const Rect r = e->screenRect();
+  pointerDown(Scene::kMouse, r.x + r.w / 2, r.y + r.h / 2);
+  pointerUp(Scene::kMouse, r.x + r.w / 2, r.y + r.h / 2);
+}
+
+std::vector<float> HeadlessPlatform::render(int64_t frames, int blockFrames) {
+  std::vector<float> out(static_cast<size_t>(frames) * kChannels);
+  for (int64_t done = 0; done < frames;) {
+    const int n = static_cast<int>(std::min<int64_t>(blockFrames, frames - done));
+    mixer_.render(out.data() + done * kChannels, n);
+    done += n;
+  }
+  return out;
+}
+
+}  // namespace pads

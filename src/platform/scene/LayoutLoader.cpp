@@ -1,0 +1,168 @@
+#include "platform/scene/LayoutLoader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/AssetError.h"
+
+namespace pads {
+namespace {
+
+using nlohmann::json;
+
+// Raised inside the parser; turned into an AssetError that names the file.
+struct Bad {
+  std::string problem;
+};
+
+Color parseColor(const json& v, const std::string& where) {
+  if (!v.is_string()) throw Bad{where + " is not a colour string"};
+  const std::string s = v.get<std::string>();
+  auto hex = [&](size_t at) {
+    const std::string part = s.substr(at, 2);
+    if (part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      throw Bad{where + " has a bad colour '" + s + "'"};
+    return static_cast<uint8_t>(std::stoi(part, nullptr, 16));
+  };
+  if (s.size() != 7 && s.size() != 9) throw Bad{where + " has a bad colour '" + s + "'"};
+  if (s[0] != '#') throw Bad{where + " has a bad colour '" + s + "'"};
+  return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : uint8_t{255}};
+}
+
+template <typename T>
+T field(const json& obj, const char* key, T fallback, const std::string& where) {
+  auto it = obj.find(key);
+  if (it == obj.end()) return fallback;
+  try {
+    return it->get<T>();
+  } catch (const json::exception&) {
+    throw Bad{where + ": '" + key + "' has the wrong type"};
+  }
+}
+
+Look parseLook(const json& v, const std::string& where) {
+  if (!v.is_object()) throw Bad{where + " is not an object"};
+  Look look;
+  const std::string shape = field<std::string>(v, "shape", "none", where);
+  if (shape == "rect") look.shape = Look::Shape::Rect;
+  else if (shape == "round") look.shape = Look::Shape::RoundRect;
+  else if (shape == "ellipse") look.shape = Look::Shape::Ellipse;
+  else if (shape != "none") throw Bad{where + " has an unknown shape '" + shape + "'"};
+  auto color = [&](const char* key, Color& out) {
+    if (v.contains(key)) out = parseColor(v[key], where + "." + key);
+  };
+  color("fill", look.fill);
+  color("fillBottom", look.fillBottom);
+  color("stroke", look.stroke);
+  color("glow", look.glow);
+  color("textColor", look.textColor);
+  color("selectedFill", look.selectedFill);
+  look.strokeWidth = field<float>(v, "strokeWidth", 0, where);
+  look.radius = field<float>(v, "radius", 0, where);
+  look.glowRadius = field<float>(v, "glowRadius", 0, where);
+  const std::string blend = field<std::string>(v, "blend", "normal", where);
+  if (blend == "add") look.blend = Look::Blend::Add;
+  else if (blend == "multiply") look.blend = Look::Blend::Multiply;
+  else if (blend != "normal") throw Bad{where + " has an unknown blend '" + blend + "'"};
+  look.text = field<std::string>(v, "text", "", where);
+  look.textSize = field<float>(v, "textSize", 14, where);
+  look.bold = field<bool>(v, "bold", false, where);
+  const std::string align = field<std::string>(v, "align", "center", where);
+  if (align == "left") look.align = Look::Align::Left;
+  else if (align == "right") look.align = Look::Align::Right;
+  else if (align != "center") throw Bad{where + " has an unknown align '" + align + "'"};
+  return look;
+}
+
+ElementKind parseKind(const std::string& kind, const std::string& where) {
+  if (kind == "container") return ElementKind::Container;
+  if (kind == "picture") return ElementKind::Picture;
+  if (kind == "button") return ElementKind::Button;
+  if (kind == "radio") return ElementKind::Radio;
+  if (kind == "text") return ElementKind::Text;
+  if (kind == "input") return ElementKind::Input;
+  throw Bad{where + " has an unknown kind '" + kind + "'"};
+}
+
+Layout build(const json& doc) {
+  if (!doc.is_object()) throw Bad{"the layout is not a JSON object"};
+  const double width = field<double>(doc, "width", 0, "layout");
+  const double height = field<double>(doc, "height", 0, "layout");
+  if (!(width > 0 && height > 0)) throw Bad{"layout width and height must be positive"};
+
+  Layout layout;
+  layout.scene = std::make_unique<Scene>(width, height);
+  if (doc.contains("background")) layout.background = parseColor(doc["background"], "background");
+
+  const json styles = doc.value("styles", json::object());
+  if (!styles.is_object()) throw Bad{"'styles' is not an object"};
+  const auto elements = doc.find("elements");
+  if (elements == doc.end() || !elements->is_array()) throw Bad{"'elements' is not a list"};
+
+  Scene& scene = *layout.scene;
+  for (const json& e : *elements) {
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
+      throw Bad{"an element has no name"};
+    const std::string name = e["name"].get<std::string>();
+    const std::string where = "element '" + name + "'";
+    if (scene.find(name)) throw Bad{where + " is named twice"};
+
+    Element* parent = nullptr;
+    const std::string parentName = field<std::string>(e, "parent", "", where);
+    if (!parentName.empty()) {
+      parent = scene.find(parentName);
+      if (!parent) throw Bad{where + " names parent '" + parentName + "', not laid out before it"};
+    }
+    const ElementKind kind = parseKind(field<std::string>(e, "kind", "", where), where);
+    Element& el = scene.add(name, kind, parent);
+    el.setX(field<double>(e, "x", 0, where));
+    el.setY(field<double>(e, "y", 0, where));
+    el.setSize(field<double>(e, "w", 0, where), field<double>(e, "h", 0, where));
+    el.setVisible(field<bool>(e, "visible", true, where));
+    el.setOpacity(field<double>(e, "opacity", 1, where));
+    const bool takesInput = kind == ElementKind::Button || kind == ElementKind::Radio ||
+                            kind == ElementKind::Input;
+    el.setMouseEnabled(field<bool>(e, "input", takesInput, where));
+    el.setButtonMode(field<bool>(e, "buttonMode", false, where));
+    el.setGroup(field<std::string>(e, "group", "", where));
+    el.setText(field<std::string>(e, "text", "", where));
+
+    json look = json::object();
+    const std::string style = field<std::string>(e, "style", "", where);
+    if (!style.empty()) {
+      if (!styles.contains(style)) throw Bad{where + " uses unknown style '" + style + "'"};
+      look = styles[style];
+    }
+    if (e.contains("look")) look.merge_patch(e["look"]);
+    el.setLook(parseLook(look, where + " look"));
+    if (field<bool>(e, "selected", false, where)) el.setSelected(true);
+  }
+  return layout;
+}
+
+}  // namespace
+
+Layout parseLayout(std::string_view text, const std::filesystem::path& file) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw AssetError(file, std::string("not valid JSON: ") + e.what());
+  }
+  try {
+    return build(doc);
+  } catch (const Bad& bad) {
+    throw AssetError(file, bad.problem);
+  }
+}
+
+Layout loadLayout(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AssetError(file, "cannot open the layout file");
+  std::stringstream text;
+  text << in.rdbuf();
+  return parseLayout(text.str(), file);
+}
+
+}  // namespace pads

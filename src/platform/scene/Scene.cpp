@@ -1,0 +1,189 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace pads {
+
+Scene::Scene(double width, double height) : width_(width), height_(height) {
+  root_ = &elements_.emplace_back(*this, "", ElementKind::Container, nullptr);
+  root_->setSize(width, height);
+}
+
+Element& Scene::add(std::string name, ElementKind kind, Element* parent) {
+  if (name.empty() || byName_.count(name))
+    throw std::invalid_argument("element name '" + name + "' is empty or used twice");
+  Element& e = elements_.emplace_back(*this, name, kind, parent ? parent : root_);
+  byName_.emplace(std::move(name), &e);
+  return e;
+}
+
+Element* Scene::find(std::string_view name) {
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+Element& Scene::require(std::string_view name) {
+  Element* e = find(name);
+  if (!e) throw MissingElement(name);
+  return *e;
+}
+
+std::vector<const Element*> Scene::drawOrder() const {
+  std::vector<const Element*> order;
+  order.reserve(elements_.size());
+  std::vector<const Element*> stack(root_->children().rbegin(), root_->children().rend());
+  while (!stack.empty()) {
+    const Element* e = stack.back();
+    stack.pop_back();
+    order.push_back(e);
+    stack.insert(stack.end(), e->children().rbegin(), e->children().rend());
+  }
+  return order;
+}
+
+namespace {
+
+Element* hitIn(Element& e, double x, double y) {
+  if (!e.visible()) return nullptr;
+  const auto& kids = e.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (Element* hit = hitIn(**it, x, y)) return hit;
+  if (e.kind() != ElementKind::Container && e.mouseEnabled() && e.screenRect().contains(x, y))
+    return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+Element* Scene::hitTest(double x, double y) {
+  const auto& kids = root_->children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+    if (Element* hit = hitIn(**it, x, y)) return hit;
+  return nullptr;
+}
+
+void Scene::raiseWithAncestors(Element* target, PointerEvent event) {
+  for (Element* e = target; e && e != root_; e = e->parent()) e->raise(event);
+}
+
+void Scene::updateHover(double x, double y) {
+  Element* now = hitTest(x, y);
+  if (now == hovered_) return;
+  Element* before = hovered_;
+  hovered_ = now;
+  if (before) raiseWithAncestors(before, PointerEvent::MouseOut);
+  if (now) raiseWithAncestors(now, PointerEvent::MouseOver);
+}
+
+void Scene::moveDrag(double x, double y) {
+  if (!drag_) return;
+  const Rect& b = drag_->bounds;
+  drag_->element->setX(std::clamp(x + drag_->offsetX, b.x, b.x + b.w));
+  drag_->element->setY(std::clamp(y + drag_->offsetY, b.y, b.y + b.h));
+}
+
+void Scene::pointerDown(int finger, double x, double y) {
+  if (std::find(fingersDown_.begin(), fingersDown_.end(), finger) != fingersDown_.end()) return;
+  fingersDown_.push_back(finger);
+  const bool primary = !primaryFinger_;
+  if (primary) primaryFinger_ = finger;
+
+  Element* target = hitTest(x, y);
+  if (target) raiseWithAncestors(target, PointerEvent::TouchBegin);
+  if (!primary) return;
+  lastPointer_ = {x, y};
+  updateHover(x, y);
+  pressed_ = hitTest(x, y);
+  if (pressed_) raiseWithAncestors(pressed_, PointerEvent::MouseDown);
+}
+
+void Scene::pointerMove(int finger, double x, double y) {
+  if (primaryFinger_ != finger) return;
+  lastPointer_ = {x, y};
+  moveDrag(x, y);
+  updateHover(x, y);
+}
+
+void Scene::pointerUp(int finger, double x, double y) {
+  std::erase(fingersDown_, finger);
+  if (primaryFinger_ != finger) return;
+  primaryFinger_.reset();
+  lastPointer_ = {x, y};
+  moveDrag(x, y);
+  Element* target = hitTest(x, y);
+  Element* pressed = pressed_;
+  pressed_ = nullptr;
+  if (target) raiseWithAncestors(target, PointerEvent::MouseUp);
+  if (target && target == pressed) {
+    if (target->kind() == ElementKind::Radio) target->setSelected(true);
+    raiseWithAncestors(target, PointerEvent::Click);
+  }
+  if (finger == kMouse) {
+    updateHover(x, y);
+  } else if (hovered_) {
+    Element* left = hovered_;
+    hovered_ = nullptr;
+    raiseWithAncestors(left, PointerEvent::MouseOut);
+  }
+}
+
+void Scene::hover(double x, double y) {
+  if (primaryFinger_ && *primaryFinger_ != kMouse) return;  // a touch owns the pointer
+  lastPointer_ = {x, y};
+  moveDrag(x, y);
+  updateHover(x, y);
+}
+
+void Scene::startDrag(Element& element, Rect bounds) {
+  // The grab offset is taken from the primary pointer's last known position, which is the
+  // position of the press that starts the drag.
+  drag_ = Drag{&element, bounds, 0, 0};
+  if (lastPointer_) {
+    drag_->offsetX = element.x() - lastPointer_->first;
+    drag_->offsetY = element.y() - lastPointer_->second;
+  }
+}
+
+void Scene::stopDrag() { drag_.reset(); }
+
+void Scene::connectKey(KeyEventKind kind, std::string name, KeyHandler handler) {
+  const bool connected = std::any_of(keyConnections_.begin(), keyConnections_.end(),
+                                     [&](const auto& c) { return c.kind == kind && c.name == name; });
+  if (!connected) keyConnections_.push_back({kind, std::move(name), std::move(handler)});
+}
+
+void Scene::disconnectKey(KeyEventKind kind, const std::string& name) {
+  std::erase_if(keyConnections_, [&](const auto& c) { return c.kind == kind && c.name == name; });
+}
+
+void Scene::keyDown(const KeyEvent& event) {
+  std::vector<KeyHandler> run;
+  for (const auto& c : keyConnections_)
+    if (c.kind == KeyEventKind::Down) run.push_back(c.handler);
+  for (auto& h : run) h(event);
+}
+
+void Scene::keyUp(const KeyEvent& event) {
+  std::vector<KeyHandler> run;
+  for (const auto& c : keyConnections_)
+    if (c.kind == KeyEventKind::Up) run.push_back(c.handler);
+  for (auto& h : run) h(event);
+}
+
+void Scene::connectFrame(std::string name, FrameHandler handler) {
+  const bool connected = std::any_of(frameConnections_.begin(), frameConnections_.end(),
+                                     [&](const auto& c) { return c.name == name; });
+  if (!connected) frameConnections_.push_back({std::move(name), std::move(handler)});
+}
+
+void Scene::frameTick() {
+  for (size_t k = 0; k < frameConnections_.size(); ++k) frameConnections_[k].handler();
+}
+
+void Scene::deselectGroup(const Element& except) {
+  for (Element& e : elements_)
+    if (&e != &except && e.group() == except.group()) e.setSelected(false);
+}
+
+}  // namespace pads

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/Element.h"
+
+namespace pads {
+
+// The layout lacks an element the program needs. what() names the element.
+class MissingElement : public std::runtime_error {
+ public:
+  explicit MissingElement(std::string_view name)
+      : std::runtime_error("the layout lacks the element '" + std::string(name) + "'") {}
+};
+
+// A key event of the whole app: the key code in the legacy DOM numbering (A is 65, Enter 13,
+// ';' 186) and the character code typed (Unicode, Shift applied; 0 when none).
+struct KeyEvent {
+  int keyCode = 0;
+  unsigned charCode = 0;
+};
+
+// The 2D scene of named elements laid out by the designer, and the routing of input into it.
+// Backends feed pointer and key input in layout units; the scene raises the element events:
+//
+// - Every finger raises TouchBegin on the topmost element under it that takes pointer input.
+// - The first finger down while no other is down is the primary pointer (on a desktop: the
+//   mouse). Only it raises MouseDown, MouseUp, Click (up over the element that got the down),
+//   MouseOver and MouseOut, and only it drags.
+// - An event goes to the element hit and then up through its ancestors.
+// - A click on a radio button selects it.
+//
+// App thread only. Routing allocates nothing but the handler lists of pointer events.
+class Scene {
+ public:
+  using FrameHandler = std::function<void()>;
+  using KeyHandler = std::function<void(const KeyEvent&)>;
+
+  Scene(double width, double height);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  double width() const { return width_; }
+  double height() const { return height_; }
+  Element& root() { return *root_; }
+  const Element& root() const { return *root_; }
+
+  // Adds an element as the last (topmost) child of `parent` (the root when null). Names are
+  // unique; adding a name twice throws std::invalid_argument.
+  Element& add(std::string name, ElementKind kind, Element* parent = nullptr);
+  Element* find(std::string_view name);
+  // The element named `name`; throws MissingElement when the layout lacks it.
+  Element& require(std::string_view name);
+  // All elements but the root, parents before children, in drawing order.
+  std::vector<const Element*> drawOrder() const;
+
+  // Pointer input, in layout units. `finger` identifies a touch point; a desktop mouse is the
+  // finger kMouse, which keeps hovering after its button is released (a touch finger does not).
+  static constexpr int kMouse = -1;
+  void pointerDown(int finger, double x, double y);
+  void pointerMove(int finger, double x, double y);
+  void pointerUp(int finger, double x, double y);
+  // A desktop mouse moving with no button down: hover only (over and out).
+  void hover(double x, double y);
+  // The topmost element under a point that takes pointer input, if any.
+  Element* hitTest(double x, double y);
+  // The element under the primary pointer (for the hand cursor), if any.
+  const Element* hovered() const { return hovered_; }
+
+  // Dragging: the element follows the primary pointer, keeping the offset at which it was
+  // grabbed, its position held inside `bounds` (in its parent's coordinates). Starting a drag
+  // ends any other.
+  void startDrag(Element& element, Rect bounds);
+  void stopDrag();
+  const Element* dragged() const { return drag_ ? drag_->element : nullptr; }
+
+  // Key events of the whole app.
+  enum class KeyEventKind { Down, Up };
+  void connectKey(KeyEventKind kind, std::string name, KeyHandler handler);
+  void disconnectKey(KeyEventKind kind, const std::string& name);
+  void keyDown(const KeyEvent& event);
+  void keyUp(const KeyEvent& event);
+
+  // The once-per-frame event of the root element.
+  void connectFrame(std::string name, FrameHandler handler);
+  void frameTick();
+
+ private:
+  friend class Element;
+  struct Drag {
+    Element* element;
+    Rect bounds;
+    double offsetX, offsetY;
+  };
+  struct KeyConnection {
+    KeyEventKind kind;
+    std::string name;
+    KeyHandler handler;
+  };
+  struct FrameConnection {
+    std::string name;
+    FrameHandler handler;
+  };
+
+  void raiseWithAncestors(Element* target, PointerEvent event);
+  void updateHover(double x, double y);
+  void moveDrag(double x, double y);
+  void deselectGroup(const Element& except);
+
+  double width_, height_;
+  std::deque<Element> elements_;  // stable addresses; elements_[0] is the root
+  Element* root_;
+  std::unordered_map<std::string, Element*> byName_;
+
+  std::optional<int> primaryFinger_;
+  std::optional<std::pair<double, double>> lastPointer_;  // the primary pointer's position
+  std::vector<int> fingersDown_;
+  Element* pressed_ = nullptr;
+  Element* hovered_ = nullptr;
+  std::optional<Drag> drag_;
+
+  std::vector<KeyConnection> keyConnections_;
+  std::vector<FrameConnection> frameConnections_;
+};
+
+}  // namespace pads

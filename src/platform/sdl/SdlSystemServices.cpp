@@ -1,0 +1,54 @@
+#include "platform/sdl/SdlSystemServices.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/scene/Element.h"
+
+namespace pads {
+
+void SdlSystemServices::openAddress(std::string_view address, bool) {
+  // Whether a new window opens is the browser's choice on a desktop.
+  if (SDL_OpenURL(std::string(address).c_str()) != 0)
+    std::fprintf(stderr, "looppads: cannot open %.*s: %s\n", static_cast<int>(address.size()),
+                 address.data(), SDL_GetError());
+}
+
+void SdlSystemServices::keepAwake() {
+  keepAwake_ = true;
+  SDL_DisableScreenSaver();
+}
+
+void SdlSystemServices::raiseSoftKeyboard(Element& field) {
+  focused_ = &field;
+  const Rect r = field.screenRect();
+  const Point topLeft = windowView_.toArea({r.x, r.y});
+  const Point bottomRight = windowView_.toArea({r.x + r.w, r.y + r.h});
+  SDL_Rect area{static_cast<int>(std::floor(topLeft.x)), static_cast<int>(std::floor(topLeft.y)),
+                static_cast<int>(std::ceil(bottomRight.x - topLeft.x)),
+                static_cast<int>(std::ceil(bottomRight.y - topLeft.y))};
+  SDL_SetTextInputRect(&area);
+  SDL_StartTextInput();
+}
+
+void SdlSystemServices::clearFocus() {
+  focused_ = nullptr;
+  SDL_StopTextInput();
+}
+
+void SdlSystemServices::windowOpened() {
+  if (keepAwake_) SDL_DisableScreenSaver();
+  // SDL starts text input with the video; the program only wants it while a field has focus.
+  if (!focused_) SDL_StopTextInput();
+}
+
+void SdlSystemServices::setInBackground(bool background) {
+  const bool entering = background && !inBackground_;
+  inBackground_ = background;
+  if (entering && background_) background_();
+}
+
+}  // namespace pads

@@ -1,0 +1,59 @@
+#include "platform/sdl/SdlTextCache.h"
+
+#include <SDL_ttf.h>
+
+#include <cstdio>
+
+#include "platform/sdl/SdlFonts.h"
+
+namespace pads {
+
+const SdlTextCache::Label& SdlTextCache::label(const Element& element, std::string_view text,
+                                               int pixels, bool bold, Look::Align align) {
+  Slot& slot = slots_[&element];
+  if (slot.label.lineHeight != 0 && slot.text == text && slot.pixels == pixels &&
+      slot.bold == bold && slot.align == align)
+    return slot.label;
+  slot.text.assign(text);
+  slot.pixels = pixels;
+  slot.bold = bold;
+  slot.align = align;
+  render(slot);
+  return slot.label;
+}
+
+void SdlTextCache::render(Slot& slot) {
+  if (slot.label.texture) SDL_DestroyTexture(slot.label.texture);
+  slot.label = {};
+  TTF_Font* font = fonts_.face(slot.bold, slot.pixels);
+  slot.label.lineHeight = TTF_FontHeight(font);
+  if (slot.text.empty()) return;
+
+  const SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* surface = nullptr;
+  if (slot.text.find('\n') == std::string::npos) {
+    surface = TTF_RenderUTF8_Blended(font, slot.text.c_str(), white);
+  } else {
+    TTF_SetFontWrappedAlign(font, slot.align == Look::Align::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : slot.align == Look::Align::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                     : TTF_WRAPPED_ALIGN_CENTER);
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, slot.text.c_str(), white, 0);
+  }
+  if (surface) {
+    slot.label.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    slot.label.width = surface->w;
+    slot.label.height = surface->h;
+    SDL_FreeSurface(surface);
+  }
+  // A label that cannot be drawn is left out; the cache keeps the empty result, so this is
+  // said once per change of text rather than every frame.
+  if (!slot.label.texture) std::fprintf(stderr, "looppads: cannot draw text: %s\n", SDL_GetError());
+}
+
+void SdlTextCache::clear() {
+  for (auto& [element, slot] : slots_)
+    if (slot.label.texture) SDL_DestroyTexture(slot.label.texture);
+  slots_.clear();
+}
+
+}  // namespace pads

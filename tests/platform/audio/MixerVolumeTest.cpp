@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/TestSounds.h"
+
+namespace pads {
+namespace {
+
+using test::constantSound;
+using test::positionSound;
+using test::positionValue;
+using test::renderFrames;
+
+// The left gain of every frame of `out` for a constant left input of `level`.
+std::vector<float> gains(const std::vector<float>& out, float level) {
+  std::vector<float> result;
+  for (size_t i = 0; i < out.size(); i += 2) result.push_back(out[i] / level);
+  return result;
+}
+
+TEST(MixerVolume, SetInTheStartBatchAppliesFromTheFirstFrame) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> volumes;  // set one after the other right after start()
+    float gain;
+  };
+  const Case cases[] = {
+      {{}, 1}, {{0}, 0}, {{1}, 1}, {{0.25}, 0.25f}, {{0, 1}, 1}, {{1, 0}, 0},
+      {{2}, 1}, {{-1}, 0}, {{nan}, 0},
+  };
+  const Sound sound = positionSound(500);
+  for (const Case& c : cases) {
+    Mixer mixer;
+    const Playback playback = mixer.start(sound, 0, 9999);
+    for (double volume : c.volumes) mixer.setVolume(playback, volume);
+    mixer.commit();
+    const std::vector<float> out = renderFrames(mixer, 600, 256);
+    for (int64_t i = 0; i < 600; ++i) {
+      ASSERT_EQ(out[2 * i], positionValue(i % 500) * c.gain) << "case gain " << c.gain << " frame " << i;
+    }
+  }
+}
+
+TEST(MixerVolume, LaterChangeRampsFromTheNextBlocksFirstFrame) {
+  constexpr float kLevel = 0.5f;
+  const Sound sound = constantSound(10000, kLevel, kLevel);
+  Mixer mixer;
+  const Playback playback = mixer.start(sound, 0, 1);
+  mixer.commit();
+  renderFrames(mixer, 256, 256);
+  mixer.setVolume(playback, 0.25);
+  const std::vector<float> uncommitted = gains(renderFrames(mixer, 256, 256), kLevel);
+  mixer.commit();
+  const std::vector<float> g = gains(renderFrames(mixer, 256, 256), kLevel);
+
+  EXPECT_EQ(uncommitted, std::vector<float>(256, 1.0f));
+
+  EXPECT_LT(g[0], 1.0f);  // under way from the block's first frame
+  for (int i = 1; i < 64; ++i) {
+    EXPECT_LT(g[i], g[i - 1]) << i;
+    EXPECT_NEAR(g[i - 1] - g[i], 0.75f / 64, 1e-6f) << i;  // even steps: no zipper
+  }
+  for (int i = 63; i < 256; ++i) EXPECT_EQ(g[i], 0.25f) << i;
+}
+
+TEST(MixerVolume, ChangesDuringARampNeverJump) {
+  // Small blocks so each change lands mid-ramp; the gain must go on from where it was.
+  constexpr float kLevel = 0.5f;
+  const Sound sound = constantSound(10000, kLevel, kLevel);
+  Mixer mixer;
+  const Playback playback = mixer.start(sound, 0, 1);
+  mixer.commit();
+  std::vector<float> g = gains(renderFrames(mixer, 16, 16), kLevel);
+  for (double volume : {0.0, 1.0, 0.3, 0.3, 0.9, 0.0}) {
+    mixer.setVolume(playback, volume);
+    mixer.commit();
+    const std::vector<float> block = gains(renderFrames(mixer, 16, 16), kLevel);
+    g.insert(g.end(), block.begin(), block.end());
+  }
+  const std::vector<float> tail = gains(renderFrames(mixer, 200, 16), kLevel);
+  g.insert(g.end(), tail.begin(), tail.end());
+
+  for (size_t i = 1; i < g.size(); ++i) {
+    ASSERT_LE(std::fabs(g[i] - g[i - 1]), 1.0f / 64 + 1e-6f) << "frame " << i;
+  }
+  EXPECT_EQ(g.back(), 0.0f);
+}
+
+}  // namespace
+}  // namespace pads

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/AssetError.h"
+#include "platform/scene/LayoutLoader.h"
+
+namespace pads {
+namespace {
+
+TEST(LayoutLoader, BuildsElementsWithStylesParentsAndStates) {
+  const Layout layout = parseLayout(R"({
+    "width": 1280, "height": 800, "background": "#0b0d12",
+    "styles": { "pad": { "shape": "round", "fill": "#203040", "radius": 8 } },
+    "elements": [
+      { "name": "hold", "kind": "container", "x": 5, "y": 6, "visible": false },
+      { "name": "b1", "kind": "button", "parent": "hold", "x": 1, "y": 2, "w": 30, "h": 20,
+        "style": "pad", "look": { "fill": "#ff000080", "text": "GO" }, "opacity": 0 },
+      { "name": "pic", "kind": "picture", "w": 10, "h": 10 },
+      { "name": "n4", "kind": "radio", "group": "mix", "selected": true }
+    ]})",
+                                    "layout.json");
+  Scene& scene = *layout.scene;
+  EXPECT_EQ(layout.background.b, 0x12);
+  Element& b1 = scene.require("b1");
+  EXPECT_EQ(b1.parent(), scene.find("hold"));
+  EXPECT_DOUBLE_EQ(b1.screenRect().x, 6);
+  EXPECT_DOUBLE_EQ(b1.screenRect().y, 8);
+  EXPECT_EQ(b1.look().shape, Look::Shape::RoundRect);
+  EXPECT_EQ(b1.look().radius, 8);
+  EXPECT_EQ(b1.look().fill.r, 255);
+  EXPECT_EQ(b1.look().fill.a, 0x80);
+  EXPECT_EQ(b1.look().text, "GO");
+  EXPECT_DOUBLE_EQ(b1.opacity(), 0);
+  EXPECT_TRUE(b1.mouseEnabled());
+  EXPECT_FALSE(scene.require("pic").mouseEnabled());
+  EXPECT_FALSE(b1.shownOnScreen());
+  EXPECT_TRUE(scene.require("n4").selected());
+}
+
+struct BadLayout {
+  const char* name;
+  const char* text;
+  const char* problem;  // part of the message
+};
+
+class LayoutErrors : public testing::TestWithParam<BadLayout> {};
+
+TEST_P(LayoutErrors, NameTheFileAndTheProblem) {
+  try {
+    parseLayout(GetParam().text, "/tmp/broken/layout.json");
+    FAIL() << "no error";
+  } catch (const AssetError& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("/tmp/broken/layout.json: ", 0), 0u) << message;
+    EXPECT_NE(message.find(GetParam().problem), std::string::npos) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, LayoutErrors,
+    testing::Values(
+        BadLayout{"NotJson", R"({"width": 10, )", "not valid JSON"},
+        BadLayout{"Empty", "", "not valid JSON"},
+        BadLayout{"NoSize", R"({"elements": []})", "width and height"},
+        BadLayout{"NoElements", R"({"width": 1, "height": 1})", "'elements'"},
+        BadLayout{"UnknownKind",
+                  R"({"width": 1, "height": 1, "elements": [{"name": "a", "kind": "x"}]})",
+                  "element 'a' has an unknown kind 'x'"},
+        BadLayout{"ParentLater",
+                  R"({"width": 1, "height": 1, "elements": [
+                      {"name": "a", "kind": "picture", "parent": "b"},
+                      {"name": "b", "kind": "container"}]})",
+                  "names parent 'b'"},
+        BadLayout{"Twice",
+                  R"({"width": 1, "height": 1, "elements": [
+                      {"name": "a", "kind": "picture"}, {"name": "a", "kind": "picture"}]})",
+                  "element 'a' is named twice"},
+        BadLayout{"BadColour",
+                  R"({"width": 1, "height": 1, "elements": [
+                      {"name": "a", "kind": "picture", "look": {"fill": "#12345"}}]})",
+                  "bad colour"},
+        BadLayout{"WrongType",
+                  R"({"width": 1, "height": 1, "elements": [
+                      {"name": "a", "kind": "picture", "x": "left"}]})",
+                  "'x' has the wrong type"},
+        BadLayout{"UnknownStyle",
+                  R"({"width": 1, "height": 1, "elements": [
+                      {"name": "a", "kind": "picture", "style": "nope"}]})",
+                  "unknown style 'nope'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LayoutLoader, AMissingFileIsNamed) {
+  try {
+    loadLayout("/nonexistent/layout.json");
+    FAIL();
+  } catch (const AssetError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/layout.json: cannot open the layout file");
+  }
+}
+
+}  // namespace
+}  // namespace pads

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Scene.h"
+
+namespace pads {
+namespace {
+
+// Two buttons side by side, an overlay without input over the left one, a knob inside a
+// hidden-able container, and a log of every event as "<element>.<event>".
+class SceneInput : public testing::Test {
+ protected:
+  SceneInput() : scene(200, 100) {
+    left = &button("left", 0, 0, 50, 50);
+    right = &button("right", 100, 0, 50, 50);
+    Element& overlay = scene.add("overlay", ElementKind::Picture);
+    overlay.setX(0);
+    overlay.setSize(50, 50);
+    overlay.setMouseEnabled(false);
+    box = &scene.add("box", ElementKind::Container);
+    box->setX(0);
+    box->setY(60);
+    knob = &scene.add("knob", ElementKind::Picture, box);
+    knob->setX(10);
+    knob->setY(10);
+    knob->setSize(20, 10);
+    watch(*knob, "knob");
+    watch(*box, "box");
+  }
+
+  Element& button(const char* name, double x, double y, double w, double h) {
+    Element& e = scene.add(name, ElementKind::Button);
+    e.setX(x);
+    e.setY(y);
+    e.setSize(w, h);
+    watch(e, name);
+    return e;
+  }
+
+  void watch(Element& e, const std::string& name) {
+    const std::pair<PointerEvent, const char*> events[] = {
+        {PointerEvent::TouchBegin, "touch"}, {PointerEvent::MouseDown, "down"},
+        {PointerEvent::MouseUp, "up"},       {PointerEvent::Click, "click"},
+        {PointerEvent::MouseOver, "over"},   {PointerEvent::MouseOut, "out"}};
+    for (auto [event, label] : events)
+      e.connect(event, "log", [this, name, label = std::string(label)] {
+        log.push_back(name + "." + label);
+      });
+  }
+
+  Scene scene;
+  Element* left;
+  Element* right;
+  Element* box;
+  Element* knob;
+  std::vector<std::string> log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(SceneInput, OnlyTheFirstFingerRaisesMouseEvents) {
+  scene.pointerDown(1, 10, 10);
+  scene.pointerDown(2, 110, 10);  // second finger: touch-begin only
+  scene.pointerUp(2, 110, 10);
+  scene.pointerUp(1, 10, 10);
+  EXPECT_EQ(log, (Log{"left.touch", "left.over", "left.down", "right.touch", "left.up",
+                      "left.click", "left.out"}));
+}
+
+TEST_F(SceneInput, TwoFingersOnOneElementTouchItTwice) {
+  scene.pointerDown(1, 10, 10);
+  scene.pointerDown(2, 20, 20);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "left.touch"), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "left.down"), 1);
+}
+
+TEST_F(SceneInput, ClickNeedsTheReleaseOverThePressedElement) {
+  scene.pointerDown(Scene::kMouse, 10, 10);
+  scene.pointerMove(Scene::kMouse, 110, 10);
+  scene.pointerUp(Scene::kMouse, 110, 10);
+  EXPECT_EQ(log, (Log{"left.touch", "left.over", "left.down", "left.out", "right.over",
+                      "right.up"}));
+}
+
+TEST_F(SceneInput, HoverWithoutPressRaisesOverAndOut) {
+  scene.hover(10, 10);
+  scene.hover(20, 20);
+  scene.hover(75, 10);
+  EXPECT_EQ(log, (Log{"left.over", "left.out"}));
+}
+
+TEST_F(SceneInput, HiddenAncestorsAndInputOffLetTouchesThrough) {
+  EXPECT_EQ(scene.hitTest(10, 10), left);  // the overlay above takes no input
+  EXPECT_EQ(scene.hitTest(15, 75), knob);  // 10 + container's 60 offset
+  EXPECT_EQ(scene.hitTest(75, 10), nullptr);
+  box->setVisible(false);
+  EXPECT_EQ(scene.hitTest(15, 75), nullptr);
+}
+
+TEST_F(SceneInput, EventsBubbleToAncestors) {
+  scene.pointerDown(3, 15, 75);
+  EXPECT_EQ(log, (Log{"knob.touch", "box.touch", "knob.over", "box.over", "knob.down",
+                      "box.down"}));
+}
+
+TEST_F(SceneInput, DragKeepsTheGrabOffsetInsideItsBounds) {
+  knob->connect(PointerEvent::MouseDown, "drag",
+                [this] { scene.startDrag(*knob, Rect{10, 0, 0.01, 40}); });
+  knob->connect(PointerEvent::MouseUp, "drop", [this] { scene.stopDrag(); });
+  scene.pointerDown(Scene::kMouse, 25, 75);  // grabbed 5 below the knob's top
+  scene.pointerMove(Scene::kMouse, 40, 80);
+  EXPECT_DOUBLE_EQ(knob->x(), 10.01);  // held to the bounds' width
+  EXPECT_DOUBLE_EQ(knob->y(), 15);
+  scene.pointerMove(Scene::kMouse, 25, 500);
+  EXPECT_DOUBLE_EQ(knob->y(), 40);  // the bottom of the bounds
+  scene.pointerUp(Scene::kMouse, 25, 105);  // released over the knob, now at y 60 + 40
+  scene.pointerMove(Scene::kMouse, 25, 65);
+  EXPECT_DOUBLE_EQ(knob->y(), 40);  // dropped: no longer follows
+}
+
+TEST_F(SceneInput, StartingADragEndsAnyOther) {
+  scene.startDrag(*knob, Rect{0, 0, 100, 100});
+  scene.startDrag(*left, Rect{0, 0, 100, 100});
+  EXPECT_EQ(scene.dragged(), left);
+}
+
+TEST_F(SceneInput, ASecondFingerDoesNotDrag) {
+  scene.pointerDown(1, 110, 10);
+  scene.startDrag(*knob, Rect{0, 0, 100, 100});
+  scene.pointerMove(2, 50, 50);
+  EXPECT_DOUBLE_EQ(knob->y(), 10);
+}
+
+TEST(SceneRadio, AClickSelectsOneOfItsGroup) {
+  Scene scene(100, 100);
+  Element* radios[3];
+  for (int k = 0; k < 3; ++k) {
+    radios[k] = &scene.add("r" + std::to_string(k), ElementKind::Radio);
+    radios[k]->setX(k * 20);
+    radios[k]->setSize(10, 10);
+    radios[k]->setGroup("size");
+  }
+  radios[0]->setSelected(true);
+  scene.pointerDown(Scene::kMouse, 45, 5);
+  scene.pointerUp(Scene::kMouse, 45, 5);
+  EXPECT_FALSE(radios[0]->selected());
+  EXPECT_FALSE(radios[1]->selected());
+  EXPECT_TRUE(radios[2]->selected());
+}
+
+TEST(SceneNames, RequireNamesTheMissingElement) {
+  Scene scene(10, 10);
+  scene.add("present", ElementKind::Picture);
+  EXPECT_EQ(&scene.require("present"), scene.find("present"));
+  try {
+    scene.require("happer7");
+    FAIL();
+  } catch (const MissingElement& e) {
+    EXPECT_STREQ(e.what(), "the layout lacks the element 'happer7'");
+  }
+  EXPECT_THROW(scene.add("present", ElementKind::Picture), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace pads

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/scene/LayoutLoader.h"
+
+namespace pads::testing_support {
+
+// Frames in each synthetic loop: 100 ms.
+inline constexpr int64_t kLoopFrames = 4800;
+
+// The sample value of pad `pad`'s synthetic loop at `frame`: it tells both the pad and the
+// position, and a few pads together stay below the limiter's threshold.
+inline float loopValue(int pad, int64_t frame) {
+  return 0.01f * static_cast<float>(pad) + 1e-6f * static_cast<float>(frame);
+}
+
+// Variations on the synthetic loops, for the cases that need them.
+struct LoopOptions {
+  int loudPad = 0;   // this pad's loop plays a constant 0.6 on both sides
+  int shortPad = 0;  // this pad's loop is one frame long, so its loop count runs out quickly
+};
+
+inline SoundLibrary syntheticSounds(LoopOptions options = {}) {
+  SoundLibrary library;
+  for (int n = 1; n <= 31; ++n) {
+    Sound s{"b" + std::to_string(n), {}};
+    const int64_t frames = n == options.shortPad ? 1 : kLoopFrames;
+    for (int64_t i = 0; i < frames; ++i)
+      s.samples.insert(s.samples.end(), 2, n == options.loudPad ? 0.6f : loopValue(n, i));
+    library.add(std::move(s));
+  }
+  library.add(Sound{"stomp", std::vector<float>(2 * 2400, 0.3f)});
+  library.add(Sound{"bd", std::vector<float>(2 * 2400, 0.2f)});
+  return library;
+}
+
+// The app on the headless platform with the real layout and synthetic loops, started up.
+struct AppHarness {
+  SoundLibrary sounds;
+  HeadlessPlatform platform{loadLayout(LOOPPADS_LAYOUT).scene};
+  App app{platform.services(), sounds};
+
+  explicit AppHarness(SoundLibrary library = syntheticSounds()) : sounds(std::move(library)) {
+    app.startup();
+    platform.mixer().commit();
+  }
+
+  Scene& scene() { return platform.scene(); }
+  Element& element(const std::string& name) { return scene().require(name); }
+  Pad& pad(int n) { return app.bank().pad(n); }
+
+  // A finger (not the mouse) put down on an element's centre and lifted again.
+  void touch(const std::string& name, int finger = 0) {
+    const Rect r = element(name).screenRect();
+    platform.pointerDown(finger, r.x + r.w / 2, r.y + r.h / 2);
+    platform.pointerUp(finger, r.x + r.w / 2, r.y + r.h / 2);
+  }
+  void touchPad(int n) { touch("happer" + std::to_string(n)); }
+
+  // A point of the screen where no element takes input, for a finger that must touch nothing.
+  std::pair<double, double> emptySpot() {
+    for (double y = 1; y < scene().height(); y += 7)
+      for (double x = 1; x < scene().width(); x += 7)
+        if (!scene().hitTest(x, y)) return {x, y};
+    throw std::logic_error("the layout leaves no spot free");
+  }
+
+  // Left channel of `frames` rendered frames.
+  std::vector<float> renderLeft(int64_t frames, int block = 256) {
+    const std::vector<float> both = platform.render(frames, block);
+    std::vector<float> left;
+    for (size_t i = 0; i < both.size(); i += 2) left.push_back(both[i]);
+    return left;
+  }
+};
+
+}  // namespace pads::testing_support

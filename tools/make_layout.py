@@ -1,0 +1,855 @@
+#!/usr/bin/env python3
+"""Writes assets/layout.json, the screen of the loop pads, and checks it.
+
+The layout is committed; this script is its source. Edit the numbers and styles here, then run
+it by hand (the build only copies the JSON):
+
+    python3 tools/make_layout.py                  # writes assets/layout.json
+    python3 tools/make_layout.py --out other.json # writes somewhere else
+
+It checks the layout before writing: every element the program looks up is present, no name is
+used twice, parents come before their children, the slider and pad geometry the program relies
+on holds, no two controls overlap and every label fits its button. A failed check prints what
+is wrong and writes nothing.
+
+Previews (vector art only, the same drawing rules as the program: element order is drawing
+order, children after their parent, opacity multiplies every colour):
+
+    python3 tools/make_layout.py --preview /tmp/screen.png      # the screen at start
+    python3 tools/make_layout.py --preview-all /tmp/all.png     # every hidden element shown
+    python3 tools/make_layout.py --preview /tmp/p.png --show skinpurple,vol
+
+--preview-all shows every hidden element and meter except the full-screen overlays (skins and
+intro); name those with --show. --show takes element names or name prefixes (comma-separated).
+A .png path is rendered with librsvg through ctypes when the library is installed; an .svg
+path writes the SVG alone (ImageMagick's own SVG reader ignores gradients and transparency,
+so prefer librsvg or a browser for looking at it).
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import json
+import math
+import os
+import sys
+from xml.sax.saxutils import escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "assets", "layout.json"))
+
+WIDTH, HEIGHT = 1280, 800
+BACKGROUND = "#07090e"
+
+# ---------------------------------------------------------------------------------------------
+# Grid
+# ---------------------------------------------------------------------------------------------
+
+PAD_W, PAD_H, PAD_GAP, PAD_LEFT = 80, 150, 4, 12
+TOP_Y, BOTTOM_Y = 4, 646                # top row 4..154, bottom row 646..796
+GROOVE_TOP_Y, GROOVE_BOTTOM_Y = 11.1, 742.1
+GROOVE_H = 38.75                        # the knob's travel
+SLIDER_W, KNOB_H = 30, 12
+LANE_PAD = 3                            # the dark lane around the knob's whole travel
+
+STRIP_TOP_Y, STRIP_BOTTOM_Y, STRIP_H = 158, 622, 20   # stutter buttons, outside the pads
+
+# The middle band: three panels, controls on a four-column grid in the side panels.
+BAND_Y, BAND_H = 184, 432
+LEFT_X, RIGHT_X, COL_W, COL_GAP = 24, 852, 92, 12
+ROW_H = 40
+CAPTION_H = 14
+ROW_A, ROW_B1, ROW_B2, ROW_C, ROW_D = 216, 323, 371, 478, 564
+PAD31 = (530, 272, 220, 332)
+
+DRUMS = {11, 12, 13, 17, 18, 23, 24, 29}
+EXTRAS = {1, 2, 5, 7, 21, 30}
+
+KEYS = {1: "A", 2: "S", 3: "D", 4: "F", 5: "G", 6: "H", 7: "J", 8: "K", 9: "L", 10: "Z",
+        11: "X", 12: "C", 13: "V", 14: "B", 15: "N", 16: "M", 17: ",", 18: ".", 19: "Q",
+        20: "W", 21: "E", 22: "R", 23: "T", 24: "Y", 25: "U", 26: "I", 27: "O", 28: "1",
+        29: "2", 30: "3"}
+
+
+def family(n):
+    if n in DRUMS:
+        return "drums"
+    if n in EXTRAS:
+        return "extras"
+    return "song"
+
+
+def col(base, c, span=1):
+    """x and width of `span` grid columns starting at column c of a side panel."""
+    return base + c * (COL_W + COL_GAP), span * COL_W + (span - 1) * COL_GAP
+
+
+def pad_rect(n):
+    if n == 31:
+        return PAD31
+    if n <= 15:
+        return (PAD_LEFT + (n - 1) * (PAD_W + PAD_GAP), TOP_Y, PAD_W, PAD_H)
+    return (PAD_LEFT + (n - 16) * (PAD_W + PAD_GAP), BOTTOM_Y, PAD_W, PAD_H)
+
+
+def groove_rect(n):
+    x, y, w, h = pad_rect(n)
+    gx = x + (w - SLIDER_W) / 2
+    if n == 31:
+        return (gx, y + 16, SLIDER_W, GROOVE_H)
+    return (gx, GROOVE_TOP_Y if n <= 15 else GROOVE_BOTTOM_Y, SLIDER_W, GROOVE_H)
+
+
+def suffix(n):
+    return "" if n == 1 else str(n)
+
+
+# ---------------------------------------------------------------------------------------------
+# Looks
+# ---------------------------------------------------------------------------------------------
+
+# Per family: idle pad (top, bottom, edge), lit pad (top, bottom), glow, meter, word.
+FAMILIES = {
+    "drums": dict(idle=("#2c1712", "#190d0b"), edge="#ff7a3a55", lit=("#ff8d3e", "#d8391f"),
+                  glow="#ff6a2a", meter="#ffe0bd", accent="#ff9a5c", word="DRUMS"),
+    "extras": dict(idle=("#0f2a28", "#081816"), edge="#34e0b655", lit=("#1fc9a0", "#0a7767"),
+                   glow="#1ee6b4", meter="#d4fff2", accent="#4fe8c2", word="PERC/FX"),
+    "song": dict(idle=("#1d1942", "#0f0d25"), edge="#8f7bff55", lit=("#8a6cff", "#4152dc"),
+                 glow="#7b63ff", meter="#e4dcff", accent="#a894ff", word="SONG"),
+}
+FONT = "DejaVu Sans"
+
+
+def styles():
+    s = {}
+    for fam, f in FAMILIES.items():
+        cap = fam.capitalize()
+        s["pad" + cap] = dict(shape="round", radius=10, fill=f["idle"][0], fillBottom=f["idle"][1],
+                              stroke=f["edge"], strokeWidth=1.5)
+        s["lit" + cap] = dict(shape="round", radius=10, fill=f["lit"][0], fillBottom=f["lit"][1])
+        s["glow" + cap] = dict(shape="round", radius=10, fill="#ffffff12", stroke=f["meter"] + "99",
+                               strokeWidth=2, glow=f["glow"] + "cc", glowRadius=16, blend="add")
+        s["meter" + cap] = dict(shape="round", radius=2.5, fill=f["meter"], glow=f["glow"],
+                                glowRadius=9, blend="add")
+        s["ring" + cap] = dict(shape="round", radius=9, fill="#00000000", stroke=f["accent"],
+                               strokeWidth=2, glow=f["glow"] + "aa", glowRadius=8, blend="add")
+        s["groove" + cap] = dict(shape="round", radius=6, fill=f["glow"] + "70",
+                                 fillBottom="#05060a00")
+        s["tag" + cap] = dict(text=f["word"], textColor="#ffffffb3", textSize=11, bold=True)
+        s["stutter" + cap] = dict(shape="round", radius=6, fill="#151a26", fillBottom="#10141e",
+                                  stroke=f["accent"] + "88", strokeWidth=1, text="STUTTER",
+                                  textColor=f["accent"], textSize=11, bold=True)
+        s["stutterStop" + cap] = dict(shape="round", radius=6, fill=f["lit"][0],
+                                      fillBottom=f["lit"][1], stroke=f["meter"] + "99",
+                                      strokeWidth=1, glow=f["glow"] + "88", glowRadius=6,
+                                      text="STOP", textColor="#ffffff", textSize=11, bold=True)
+    s["padNumber"] = dict(textColor="#f3f5fa", textSize=28, bold=True)
+    s["padNumberBig"] = dict(textColor="#f3f5fa", textSize=60, bold=True)
+    s["lane"] = dict(shape="round", radius=9, fill="#03040acc", stroke="#ffffff14", strokeWidth=1)
+    s["knob"] = dict(shape="round", radius=6, fill="#f4f6fb", fillBottom="#c3c9d8",
+                     stroke="#0a0c1299", strokeWidth=1, glow="#ffffff55", glowRadius=5)
+    s["volScale"] = dict(text="VOL", textColor="#ffffff99", textSize=11, bold=True)
+    s["keyBadge"] = dict(shape="round", radius=4, fill="#05070cd9", stroke="#ffffff4d",
+                         strokeWidth=1, textColor="#ffffff", textSize=11, bold=True)
+
+    s["backdrop"] = dict(shape="rect", fill="#0e111a", fillBottom="#0a0c13")
+    s["backdropUp"] = dict(shape="rect", fill="#0a0c13", fillBottom="#0e111a")
+    s["hairline"] = dict(shape="rect", fill="#ffffff12")
+    s["panel"] = dict(shape="round", radius=14, fill="#111521", fillBottom="#0c0f18",
+                      stroke="#ffffff10", strokeWidth=1)
+    s["cover"] = dict(shape="round", radius=18, fill="#191430", fillBottom="#0c0e1c",
+                      stroke="#8f7bff33", strokeWidth=1, glow="#5b48ff22", glowRadius=18)
+    s["caption"] = dict(textColor="#7d879c", textSize=11, bold=True, align="left")
+    s["logo"] = dict(shape="round", radius=12, fill="#151a2c", fillBottom="#0e1221",
+                     stroke="#8f7bff40", strokeWidth=1, text="ZUMBLOX 2", textColor="#f1eeff",
+                     textSize=30, bold=True)
+
+    button = dict(shape="round", radius=8, fill="#1f2535", fillBottom="#161b28",
+                  stroke="#ffffff1f", strokeWidth=1, textColor="#e4e9f4", textSize=13, bold=True)
+    s["button"] = button
+    s["buttonPrimary"] = dict(button, fill="#7560ff", fillBottom="#4c3fd6", stroke="#b3a6ff80",
+                              glow="#6d5cff55", glowRadius=10, textColor="#ffffff")
+    s["buttonStop"] = dict(button, stroke="#ff6b5a55", textColor="#ff9a8a")
+    s["buttonPromo"] = dict(button, fill="#16a68a", fillBottom="#4d45c9", stroke="#9ff5e080",
+                            glow="#2fe0b044", glowRadius=10, textColor="#ffffff")
+    s["buttonSmall"] = dict(button, textSize=11)
+    s["radio"] = dict(shape="round", radius=8, fill="#171c29", stroke="#ffffff1f", strokeWidth=1,
+                      selectedFill="#6d5cff", textColor="#e4e9f4", textSize=14, bold=True)
+    s["recLight"] = dict(shape="ellipse", fill="#ff3b30", stroke="#ffb3ad", strokeWidth=1,
+                         glow="#ff3b30", glowRadius=8)
+    s["menuItem"] = dict(shape="round", radius=6, fill="#262d40", stroke="#ffffff2e",
+                         strokeWidth=1, glow="#000000b0", glowRadius=12, textColor="#eef1f8",
+                         textSize=13, bold=True)
+    s["skin"] = dict(shape="rect", blend="multiply")
+    s["intro"] = dict(shape="rect", fill="#1a1438", fillBottom="#05060a", text="ZUMBLOX 2",
+                      textColor="#f4f1ff", textSize=72, bold=True)
+    return s
+
+
+# ---------------------------------------------------------------------------------------------
+# Elements
+# ---------------------------------------------------------------------------------------------
+
+class Builder:
+    def __init__(self):
+        self.elements = []
+        self.by_name = {}
+
+    def add(self, name, kind, rect, style=None, parent=None, look=None, **fields):
+        if name in self.by_name:
+            raise SystemExit(f"make_layout: '{name}' is laid out twice")
+        if parent is not None and parent not in self.by_name:
+            raise SystemExit(f"make_layout: '{name}' names parent '{parent}' before it exists")
+        e = {"name": name, "kind": kind}
+        if parent is not None:
+            e["parent"] = parent
+        e.update(x=rect[0], y=rect[1], w=rect[2], h=rect[3])
+        order = ["visible", "opacity", "input", "buttonMode", "group", "selected"]
+        for key in order:
+            if key in fields:
+                e[key] = fields.pop(key)
+        if fields:
+            raise SystemExit(f"make_layout: unknown fields {sorted(fields)} on '{name}'")
+        if style:
+            e["style"] = style
+        if look:
+            e["look"] = look
+        self.elements.append(e)
+        self.by_name[name] = e
+        return e
+
+
+def build():
+    b = Builder()
+    pads = range(1, 32)
+
+    # The stage behind everything.
+    b.add("backdropTop", "picture", (0, 0, WIDTH, 181), "backdrop")
+    b.add("backdropBottom", "picture", (0, 619, WIDTH, 181), "backdropUp")
+    b.add("railTop", "picture", (0, 181, WIDTH, 1), "hairline")
+    b.add("railBottom", "picture", (0, 618, WIDTH, 1), "hairline")
+    b.add("panelLeft", "picture", (12, BAND_Y, 428, BAND_H), "panel")
+    b.add("panelRight", "picture", (840, BAND_Y, 428, BAND_H), "panel")
+    b.add("covers", "picture", (452, BAND_Y, 376, BAND_H), "cover")
+
+    # Pads, layer by layer across all pads so a lit pad's glow spills evenly over its neighbours.
+    for n in pads:
+        cap = family(n).capitalize()
+        b.add(f"happer{n}", "button", pad_rect(n), "pad" + cap,
+              look={"radius": 18} if n == 31 else None)
+    for n in pads:
+        cap = family(n).capitalize()
+        b.add(f"g{n}", "picture", pad_rect(n), "lit" + cap, visible=False,
+              look={"radius": 18} if n == 31 else None)
+    for n in pads:
+        cap = family(n).capitalize()
+        b.add(f"gg{n}", "picture", pad_rect(n), "glow" + cap, visible=False,
+              look={"radius": 18, "glowRadius": 28} if n == 31 else None)
+    # Labels above the lit layers: the number big, the family word small, facing the centre.
+    for n in pads:
+        x, y, w, h = pad_rect(n)
+        cap = family(n).capitalize()
+        if n == 31:
+            num, tag, tag_look = (x, y + 150, w, 70), (x, y + 224, w, 18), {"textSize": 14}
+        elif n <= 15:
+            num, tag, tag_look = (x, y + 84, w, 32), (x, y + 118, w, 14), None
+        else:
+            num, tag, tag_look = (x, y + 14, w, 32), (x, y + 47, w, 14), None
+        b.add(f"padnum{n}", "text", num, "padNumberBig" if n == 31 else "padNumber",
+              look={"text": str(n)})
+        b.add(f"padtag{n}", "text", tag, "tag" + cap, look=tag_look)
+    # Level meters: a light bar along the edge facing the middle band.
+    for n in pads:
+        x, y, w, h = pad_rect(n)
+        cap = family(n).capitalize()
+        if n == 31:
+            rect = (x + 30, y + h - 14, w - 60, 6)
+        elif n <= 15:
+            rect = (x + 12, y + h - 10, w - 24, 5)
+        else:
+            rect = (x + 12, y + 5, w - 24, 5)
+        b.add(f"capper{n}", "button", rect, "meter" + cap, opacity=0, input=False)
+    # Sliders of the volume view.
+    for n in pads:
+        gx, gy, gw, gh = groove_rect(n)
+        cap = family(n).capitalize()
+        lane = (gx - LANE_PAD, gy - LANE_PAD, gw + 2 * LANE_PAD, gh + KNOB_H + 2 * LANE_PAD)
+        ring = (lane[0] - 2, lane[1] - 2, lane[2] + 4, lane[3] + 4)
+        if n <= 15 or n == 31:
+            scale = (lane[0] - 8, lane[1] + lane[3] + 2, lane[2] + 16, 14)
+        else:
+            scale = (lane[0] - 8, lane[1] - 16, lane[2] + 16, 14)
+        s = suffix(n)
+        b.add(f"l{n}", "picture", lane, "lane", visible=False)
+        b.add(f"volumegroove_mc{s}", "picture", (gx, gy, gw, gh), "groove" + cap, visible=False)
+        b.add(f"dapper{n}", "button", ring, "ring" + cap, opacity=0, input=False)
+        b.add(f"volume_mc{s}", "picture", (gx, gy, gw, KNOB_H), "knob", visible=False,
+              input=True, buttonMode=True)
+        b.add(f"x{n}", "picture", scale, "volScale", visible=False)
+
+    # Left panel: playback, random mix, song maker and recording, share.
+    L = lambda c, span=1: col(LEFT_X, c, span)
+    R = lambda c, span=1: col(RIGHT_X, c, span)
+    full = 4 * COL_W + 3 * COL_GAP
+
+    def caption(name, xw, row, text):
+        b.add(name, "text", (xw[0], row - 20, xw[1], CAPTION_H), "caption", look={"text": text})
+
+    def button(name, xw, row, style, text, size=None, **fields):
+        look = {"text": text} if size is None else {"text": text, "textSize": size}
+        b.add(name, "button", cell(xw, row), style, look=look, **fields)
+
+    caption("caption_playback", L(0, 2), ROW_A, "PLAYBACK")
+    button("syncer", L(0, 2), ROW_A, "button", "RESTART")
+    button("stopper", L(2, 2), ROW_A, "buttonStop", "STOP ALL")
+
+    caption("caption_mix", L(0, 2), ROW_B1, "RANDOM MIX")
+    button("randommix", L(0, 4), ROW_B1, "buttonPrimary", "RANDOM MIX")
+    b.add("mixsizelabel", "text", (LEFT_X, ROW_B2, 80, ROW_H), "caption",
+          look={"text": "MIX SIZE"})
+    radio_w, radio_gap = 40, 6
+    radio_x = LEFT_X + full - (7 * radio_w + 6 * radio_gap)
+    for i, k in enumerate(range(2, 9)):
+        b.add(f"num{k}", "radio", (radio_x + i * (radio_w + radio_gap), ROW_B2, radio_w, ROW_H),
+              "radio", group="mixsize", selected=(k == 4), look={"text": str(k)})
+
+    caption("caption_song", L(0, 2), ROW_C, "SONG MAKER")
+    caption("caption_rec", (L(2)[0], 150), ROW_C, "RECORDING")
+    button("songgen", L(0, 2), ROW_C, "buttonPrimary", "SONG")
+    button("stopgen", L(0, 2), ROW_C, "buttonStop", "STOP SONG", visible=False)
+    button("playarray", L(2), ROW_C, "button", "PLAY REC", 12, visible=False)
+    button("reset", L(3), ROW_C, "button", "CLEAR REC", 12, visible=False)
+    b.add("rec", "button", (LEFT_X + full - 12, ROW_C - 19, 12, 12), "recLight", opacity=0,
+          input=False)
+
+    b.add("sharepanel", "container", (LEFT_X, ROW_D, full, ROW_H))
+    b.add("sharey", "button", (0, 0, COL_W, ROW_H), "button", parent="sharepanel",
+          look={"text": "SHARE"})
+    b.add("sharebox", "container", (COL_W + COL_GAP, 0, 260, ROW_H), parent="sharepanel",
+          visible=False)
+    b.add("sharebuttons", "container", (0, 0, 260, ROW_H), parent="sharebox")
+    for i, (name, label) in enumerate([("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
+                                       ("googleshare", "GOOGLE+")]):
+        b.add(name, "button", (i * 88, 0, 84, ROW_H), "buttonSmall", parent="sharebuttons",
+              look={"text": label})
+    b.add("closeme", "button", (full - 32, 4, 32, 32), "button", parent="sharepanel",
+          visible=False, look={"text": "X"})
+
+    # Centre: the logo (the ad banner takes its place later) above the big pad 31.
+    b.add("logohead", "button", (476, ROW_A - 20, 328, 60), "logo")
+
+    # Right panel: keyboard and menu, view, more, exit.
+    caption("caption_input", R(0, 2), ROW_A, "INPUT")
+    caption("caption_app", R(2, 2), ROW_A, "APP")
+    button("show", R(0, 2), ROW_A, "button", "KEYBOARD")
+    button("hide", R(0, 2), ROW_A, "button", "HIDE KEYBOARD", visible=False)
+    button("showmenu", R(2, 2), ROW_A, "button", "MENU")
+
+    caption("caption_view", R(0, 2), ROW_B1, "VIEW")
+    button("vcontrol", R(0, 2), ROW_B1, "button", "VOLUME")
+    button("showkeys", R(2, 2), ROW_B1, "button", "KEYS")
+    button("studderControl", R(0, 2), ROW_B2, "button", "STUTTER")
+    button("colorchange", R(2, 2), ROW_B2, "button", "SKIN")
+
+    caption("caption_more", R(0, 2), ROW_C, "MORE")
+    button("promoter2", R(0, 2), ROW_C, "buttonPromo", "MORE LOOPS")
+    b.add("promopanel", "container", cell(R(2, 2), ROW_C), visible=False)
+    b.add("promoter", "button", (0, 0, R(2, 2)[1], ROW_H), "buttonPromo", parent="promopanel",
+          look={"text": "CLASSIC EDITION"})
+    button("exiter", R(3), ROW_D, "buttonStop", "EXIT")
+
+    # Stutter buttons: a strip just outside each pad, on the side facing the middle band.
+    b.add("studderHold", "container", (0, 0, WIDTH, HEIGHT), visible=False)
+    for n in range(1, 31):
+        x, _, w, _ = pad_rect(n)
+        y = STRIP_TOP_Y if n <= 15 else STRIP_BOTTOM_Y
+        cap = family(n).capitalize()
+        b.add(f"studderHold.blinker{n}", "button", (x, y, w, STRIP_H), "stutter" + cap,
+              parent="studderHold", visible=False)
+        b.add(f"studderHold.blinkerstop{n}", "button", (x, y, w, STRIP_H), "stutterStop" + cap,
+              parent="studderHold", visible=False)
+
+    # Key letters: a badge in the outer corner of each pad.
+    b.add("keyss", "container", (0, 0, WIDTH, HEIGHT), visible=False)
+    for n in range(1, 31):
+        x, y, w, h = pad_rect(n)
+        by = y + 4 if n <= 15 else y + h - 4 - 16
+        b.add(f"keyss.key{n}", "text", (x + 4, by, 16, 16), "keyBadge", parent="keyss",
+              look={"text": KEYS[n]})
+
+    # Skins recolour everything drawn before them.
+    for name, tint in [("skingreen", "#7dffa0"), ("skinyellow", "#ffe27a"),
+                       ("skinpurple", "#c9a0ff"), ("skinblack", "#8a8a8a"),
+                       ("skinred", "#ff8a8a")]:
+        b.add(name, "picture", (0, 0, WIDTH, HEIGHT), "skin", visible=False, look={"fill": tint})
+
+    # The menu drops down under its button, over the view buttons.
+    mx, mw = R(2, 2)
+    for i, (name, label) in enumerate([("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
+                                       ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]):
+        b.add(name, "button", (mx, ROW_A + ROW_H + 6 + i * 40, mw, 36), "menuItem", visible=False,
+              look={"text": label})
+    b.add("intro", "picture", (0, 0, WIDTH, HEIGHT), "intro", visible=False, input=True)
+    return b.elements
+
+
+def cell(xw, y, h=ROW_H):
+    """The rectangle of grid columns `xw` (x, width) on the row at y."""
+    return (xw[0], y, xw[1], h)
+
+
+# ---------------------------------------------------------------------------------------------
+# Checks
+# ---------------------------------------------------------------------------------------------
+
+def required_names():
+    names = []
+    for n in range(1, 32):
+        s = suffix(n)
+        names += [f"happer{n}", f"g{n}", f"gg{n}", f"capper{n}", f"l{n}", f"x{n}", f"dapper{n}",
+                  f"volume_mc{s}", f"volumegroove_mc{s}"]
+    for n in range(1, 31):
+        names += [f"studderHold.blinker{n}", f"studderHold.blinkerstop{n}", f"keyss.key{n}"]
+    names += [f"num{k}" for k in range(2, 9)]
+    names += ["studderHold", "studderControl", "syncer", "stopper", "randommix", "mixsizelabel",
+              "songgen", "stopgen", "colorchange", "vcontrol", "showkeys", "keyss", "show",
+              "hide", "playarray", "reset", "rec", "showmenu", "exiter", "options_mc", "play_mc",
+              "facebook_mc", "moreapps_mc", "promoter2", "logohead", "covers", "promopanel",
+              "promoter", "sharepanel", "sharey", "sharebox", "sharebuttons", "facebookshare",
+              "twittershare", "googleshare", "closeme", "skingreen", "skinyellow", "skinpurple",
+              "skinblack", "skinred", "intro"]
+    return names
+
+
+# Advance widths of DejaVu Sans Bold (em units) for the characters the labels use.
+_BOLD_ADVANCE = {" ": 0.35, "+": 0.84, "/": 0.37, "&": 0.87, ",": 0.38, ".": 0.38}
+
+
+def text_width(text, size, bold):
+    w = 0.0
+    for ch in text:
+        w += _BOLD_ADVANCE.get(ch, 0.78 if ch in "MW" else 0.72)
+    return w * size * (1.0 if bold else 0.92)
+
+
+def absolute(elements):
+    by = {e["name"]: e for e in elements}
+    out = {}
+    for e in elements:
+        x, y = e["x"], e["y"]
+        p = e.get("parent")
+        while p:
+            x += by[p]["x"]
+            y += by[p]["y"]
+            p = by[p].get("parent")
+        out[e["name"]] = (x, y, e["w"], e["h"])
+    return out
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def inside(a, b, slack=0.0):
+    return (a[0] >= b[0] - slack and a[1] >= b[1] - slack and a[0] + a[2] <= b[0] + b[2] + slack
+            and a[1] + a[3] <= b[1] + b[3] + slack)
+
+
+def resolved_look(e, st):
+    look = dict(st.get(e.get("style", ""), {}))
+    look.update(e.get("look", {}))
+    return look
+
+
+def check(elements, st):
+    problems = []
+    names = [e["name"] for e in elements]
+    seen = set()
+    for e in elements:
+        if e["name"] in seen:
+            problems.append(f"'{e['name']}' is laid out twice")
+        if e.get("parent") and e["parent"] not in seen:
+            problems.append(f"'{e['name']}' comes before its parent '{e['parent']}'")
+        if e.get("style") and e["style"] not in st:
+            problems.append(f"'{e['name']}' uses the unknown style '{e['style']}'")
+        seen.add(e["name"])
+    for name in required_names():
+        if name not in seen:
+            problems.append(f"'{name}' is missing")
+    by = {e["name"]: e for e in elements}
+    rect = absolute(elements)
+    index = {n: i for i, n in enumerate(names)}
+
+    def takes_input(e):
+        if e["kind"] == "container":
+            return False
+        return e.get("input", e["kind"] in ("button", "radio", "input"))
+
+    # Pads: two rows of fifteen, left to right, and pad 31 between them.
+    for n in range(1, 15):
+        a, c = rect[f"happer{n}"], rect[f"happer{n + 1}"]
+        if not (c[0] >= a[0] + a[2] and c[1] == a[1]):
+            problems.append(f"pad {n + 1} is not right of pad {n} in the top row")
+    for n in range(16, 30):
+        a, c = rect[f"happer{n}"], rect[f"happer{n + 1}"]
+        if not (c[0] >= a[0] + a[2] and c[1] == a[1]):
+            problems.append(f"pad {n + 1} is not right of pad {n} in the bottom row")
+    top_bottom = rect["happer1"][1] + rect["happer1"][3]
+    bottom_top = rect["happer16"][1]
+    p31 = rect["happer31"]
+    if not (p31[1] > top_bottom and p31[1] + p31[3] < bottom_top):
+        problems.append("pad 31 is not in the middle band")
+    pads = [rect[f"happer{n}"] for n in range(1, 32)]
+    for i in range(31):
+        for j in range(i + 1, 31):
+            if overlaps(pads[i], pads[j]):
+                problems.append(f"pads {i + 1} and {j + 1} overlap")
+
+    # Sliders: the program drags each knob down its groove from the groove's top.
+    for n in range(1, 32):
+        s = suffix(n)
+        g, k = rect[f"volumegroove_mc{s}"], rect[f"volume_mc{s}"]
+        pad = rect[f"happer{n}"]
+        if n <= 15 and (g[1] != GROOVE_TOP_Y or g[3] != GROOVE_H):
+            problems.append(f"groove of pad {n} must be y {GROOVE_TOP_Y} h {GROOVE_H}")
+        if 16 <= n <= 30 and (g[1] != GROOVE_BOTTOM_Y or g[3] != GROOVE_H):
+            problems.append(f"groove of pad {n} must be y {GROOVE_BOTTOM_Y} h {GROOVE_H}")
+        if n == 31 and g[3] != GROOVE_H:
+            problems.append(f"groove of pad 31 must be h {GROOVE_H}")
+        if k[0] != g[0] or k[2] != g[2] or k[1] != g[1]:
+            problems.append(f"knob of pad {n} must start at its groove's top-left, as wide")
+        travel = (g[0], g[1], g[2], g[3] + k[3])
+        for part in (travel, rect[f"l{n}"], rect[f"x{n}"]):
+            if not inside(part, pad):
+                problems.append(f"slider of pad {n} leaves its pad")
+        if by[f"volumegroove_mc{s}"].get("parent") or by[f"volume_mc{s}"].get("parent"):
+            problems.append(f"slider of pad {n} must sit at the root")
+        if not takes_input(by[f"volume_mc{s}"]):
+            problems.append(f"knob of pad {n} must take input")
+        order = [f"happer{n}", f"g{n}", f"gg{n}", f"capper{n}", f"l{n}", f"volumegroove_mc{s}",
+                 f"dapper{n}", f"volume_mc{s}"]
+        if [index[o] for o in order] != sorted(index[o] for o in order):
+            problems.append(f"layers of pad {n} are out of order")
+        if index[f"x{n}"] < index[f"happer{n}"]:
+            problems.append(f"scale of pad {n} is under its pad")
+
+    # Nothing drawn over a pad may take its touches, except the knob and the overlays that
+    # only show on purpose (menu, intro).
+    allowed_over_pads = {f"volume_mc{suffix(n)}" for n in range(1, 32)} | {"intro"}
+    for e in elements:
+        if e["name"].startswith("happer") or e["name"] in allowed_over_pads:
+            continue
+        if not takes_input(e):
+            continue
+        for n in range(1, 32):
+            if overlaps(rect[e["name"]], rect[f"happer{n}"]) and index[e["name"]] > index[f"happer{n}"]:
+                problems.append(f"'{e['name']}' takes touches over pad {n}")
+                break
+
+    # Stutter buttons: next to their pad, outside it.
+    for n in range(1, 31):
+        pad = rect[f"happer{n}"]
+        for name in (f"studderHold.blinker{n}", f"studderHold.blinkerstop{n}"):
+            r = rect[name]
+            gap = r[1] - (pad[1] + pad[3]) if n <= 15 else pad[1] - (r[1] + r[3])
+            if overlaps(r, pad) or not (0 <= gap <= 8) or not (pad[0] <= r[0] + r[2] / 2 <= pad[0] + pad[2]):
+                problems.append(f"'{name}' is not just outside pad {n}")
+        if rect[f"studderHold.blinker{n}"] != rect[f"studderHold.blinkerstop{n}"]:
+            problems.append(f"the stutter buttons of pad {n} are not at one place")
+
+    # Controls: in the middle band, clear of the pads and of each other.
+    controls = ["syncer", "stopper", "randommix", "mixsizelabel"] + [f"num{k}" for k in range(2, 9)]
+    controls += ["songgen", "playarray", "reset", "rec", "sharey", "facebookshare", "twittershare",
+                 "googleshare", "closeme", "logohead", "happer31", "show", "showmenu", "vcontrol",
+                 "showkeys", "studderControl", "colorchange", "promoter2", "promoter", "exiter"]
+    controls += [n for n in names if n.startswith("caption_")]
+    same_place = {("songgen", "stopgen"), ("show", "hide")}
+    for a, c in same_place:
+        if rect[a] != rect[c]:
+            problems.append(f"'{a}' and '{c}' must share one place")
+    band = (0, top_bottom + STRIP_H + 4, WIDTH, bottom_top - top_bottom - 2 * (STRIP_H + 4))
+    for i, a in enumerate(controls):
+        if not inside(rect[a], band):
+            problems.append(f"'{a}' leaves the middle band")
+        for c in controls[i + 1:]:
+            if overlaps(rect[a], rect[c]):
+                problems.append(f"'{a}' and '{c}' overlap")
+    menu = ["play_mc", "moreapps_mc", "facebook_mc", "options_mc"]
+    for i, a in enumerate(menu):
+        for c in menu[i + 1:]:
+            if overlaps(rect[a], rect[c]):
+                problems.append(f"'{a}' and '{c}' overlap")
+
+    # Drawing order: skins over pads and controls, the menu over the skins, the intro on top.
+    last_control = max(index[n] for n in controls + ["studderHold", "keyss"])
+    skins = ["skingreen", "skinyellow", "skinpurple", "skinblack", "skinred"]
+    if min(index[s] for s in skins) < last_control:
+        problems.append("a skin is drawn under a control")
+    if max(index[s] for s in skins) > min(index[m] for m in menu):
+        problems.append("a skin is drawn over the menu")
+    if names[-1] != "intro" or not takes_input(by["intro"]):
+        problems.append("the intro must be last and take input")
+
+    # Start state.
+    hidden = ["stopgen", "hide", "playarray", "reset", "studderHold", "keyss", "promopanel",
+              "sharebox", "closeme", "intro"] + menu + skins
+    hidden += [f"{p}{n}" for n in range(1, 32) for p in ("g", "gg", "l", "x")]
+    hidden += [f"volume{p}_mc{suffix(n)}" for n in range(1, 32) for p in ("", "groove")]
+    hidden += [f"studderHold.{p}{n}" for n in range(1, 31) for p in ("blinker", "blinkerstop")]
+    for name in hidden:
+        if by[name].get("visible", True):
+            problems.append(f"'{name}' must be hidden at start")
+    for name in [f"{p}{n}" for n in range(1, 32) for p in ("capper", "dapper")] + ["rec"]:
+        if by[name].get("opacity", 1) != 0 or takes_input(by[name]):
+            problems.append(f"'{name}' must start transparent and let touches through")
+    if not by["num4"].get("selected"):
+        problems.append("'num4' must start selected")
+
+    # Labels: readable and inside their element.
+    for e in elements:
+        look = resolved_look(e, st)
+        text = look.get("text")
+        if not text:
+            continue
+        size = look.get("textSize", 14)
+        if size < 11:
+            problems.append(f"'{e['name']}' has text smaller than 11")
+        room = e["w"] - (16 if look.get("shape", "none") != "none" and e["w"] > 40 else 2)
+        if text_width(text, size, look.get("bold", False)) > room:
+            problems.append(f"the label of '{e['name']}' does not fit")
+    return problems
+
+
+# ---------------------------------------------------------------------------------------------
+# Output
+# ---------------------------------------------------------------------------------------------
+
+def number(v):
+    if isinstance(v, float):
+        v = round(v, 3)
+        if v == int(v):
+            return int(v)
+    return v
+
+
+def clean(obj):
+    if isinstance(obj, dict):
+        return {k: clean(v) for k, v in obj.items()}
+    if isinstance(obj, list):
+        return [clean(v) for v in obj]
+    return number(obj)
+
+
+def dump(elements, st):
+    """One style and one element a line, so a change shows as a small diff."""
+    line = lambda o: json.dumps(clean(o), ensure_ascii=False, separators=(", ", ": "))
+    out = ["{", f'  "width": {WIDTH},', f'  "height": {HEIGHT},', f'  "background": "{BACKGROUND}",',
+           '  "styles": {']
+    items = list(st.items())
+    for i, (k, v) in enumerate(items):
+        out.append(f"    {json.dumps(k)}: {line(v)}" + ("," if i < len(items) - 1 else ""))
+    out.append("  },")
+    out.append('  "elements": [')
+    for i, e in enumerate(elements):
+        out.append("    " + line(e) + ("," if i < len(elements) - 1 else ""))
+    out.append("  ]")
+    out.append("}")
+    return "\n".join(out) + "\n"
+
+
+# ---------------------------------------------------------------------------------------------
+# Preview
+# ---------------------------------------------------------------------------------------------
+
+def parse_color(s):
+    s = s.lstrip("#")
+    a = int(s[6:8], 16) / 255 if len(s) == 8 else 1.0
+    return "#" + s[:6], a
+
+
+def preview_svg(elements, st, show_all=False, extra=()):
+    """An SVG of the screen: rects, rounded rects, ellipses, vertical gradients, glows and
+    labels, drawn in the program's order. Blends: multiply as multiply, add as screen."""
+    overlays = {"skingreen", "skinyellow", "skinpurple", "skinblack", "skinred", "intro"}
+    by = {e["name"]: e for e in elements}
+    rect = absolute(elements)
+    children = {}
+    roots = []
+    for e in elements:
+        (children.setdefault(e["parent"], []) if e.get("parent") else roots).append(e)
+
+    def forced(name):
+        return any(name == p or name.startswith(p) for p in extra)
+
+    defs, body = [], []
+    grads = {}
+
+    def gradient(top, bottom):
+        key = (top, bottom)
+        if key not in grads:
+            gid = f"grad{len(grads)}"
+            (c1, a1), (c2, a2) = parse_color(top), parse_color(bottom)
+            defs.append(f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
+                        f'<stop offset="0" stop-color="{c1}" stop-opacity="{a1:.3f}"/>'
+                        f'<stop offset="1" stop-color="{c2}" stop-opacity="{a2:.3f}"/>'
+                        f'</linearGradient>')
+            grads[key] = gid
+        return f"url(#{grads[key]})"
+
+    def shape(kind, r, radius, attrs):
+        x, y, w, h = r
+        if kind == "ellipse":
+            return (f'<ellipse cx="{x + w / 2:.2f}" cy="{y + h / 2:.2f}" rx="{w / 2:.2f}" '
+                    f'ry="{h / 2:.2f}" {attrs}/>')
+        rr = min(radius, w / 2, h / 2) if kind == "round" else 0
+        return (f'<rect x="{x:.2f}" y="{y:.2f}" width="{w:.2f}" height="{h:.2f}" rx="{rr:.2f}" '
+                f'{attrs}/>')
+
+    def draw(e):
+        name = e["name"]
+        visible = e.get("visible", True)
+        if show_all and name not in overlays:
+            visible = True
+        if forced(name):
+            visible = True
+        if not visible:
+            return
+        opacity = e.get("opacity", 1)
+        if (show_all or forced(name)) and opacity == 0:
+            opacity = 1
+        opacity = max(0.0, min(1.0, opacity))
+        look = resolved_look(e, st)
+        kind = look.get("shape", "none")
+        r = rect[name]
+        parts = []
+        if kind != "none" and opacity > 0:
+            blend = {"add": "screen", "multiply": "multiply"}.get(look.get("blend"), "normal")
+            if look.get("glow") and look.get("glowRadius", 0) > 0:
+                gr = look["glowRadius"]
+                c, a = parse_color(look["glow"])
+                fid = f"glow{len(defs)}"
+                defs.append(f'<filter id="{fid}" filterUnits="userSpaceOnUse" x="{r[0] - 3 * gr:.1f}" '
+                            f'y="{r[1] - 3 * gr:.1f}" width="{r[2] + 6 * gr:.1f}" '
+                            f'height="{r[3] + 6 * gr:.1f}"><feGaussianBlur stdDeviation="{gr / 2.2:.2f}"/>'
+                            f'</filter>')
+                parts.append(shape(kind, r, look.get("radius", 0),
+                                   f'fill="{c}" fill-opacity="{a:.3f}" filter="url(#{fid})"'))
+            attrs = []
+            if look.get("fill"):
+                fill = look["fill"]
+                if e["kind"] == "radio" and e.get("selected") and look.get("selectedFill"):
+                    fill = look["selectedFill"]
+                if look.get("fillBottom") and parse_color(look["fillBottom"])[1] > 0 and fill == look["fill"]:
+                    attrs.append(f'fill="{gradient(fill, look["fillBottom"])}"')
+                else:
+                    c, a = parse_color(fill)
+                    attrs.append(f'fill="{c}" fill-opacity="{a:.3f}"')
+            else:
+                attrs.append('fill="none"')
+            if look.get("stroke") and look.get("strokeWidth", 0) > 0:
+                c, a = parse_color(look["stroke"])
+                attrs.append(f'stroke="{c}" stroke-opacity="{a:.3f}" '
+                             f'stroke-width="{look["strokeWidth"]}"')
+            parts.append(shape(kind, r, look.get("radius", 0), " ".join(attrs)))
+            style = f' style="mix-blend-mode:{blend}"' if blend != "normal" else ""
+        else:
+            style = ""
+        if look.get("text") and opacity > 0:
+            size = look.get("textSize", 14)
+            c, a = parse_color(look.get("textColor", "#ffffff"))
+            align = look.get("align", "center")
+            tx = {"left": r[0], "right": r[0] + r[2]}.get(align, r[0] + r[2] / 2)
+            anchor = {"left": "start", "right": "end"}.get(align, "middle")
+            ty = r[1] + r[3] / 2 + 0.36 * size
+            weight = "bold" if look.get("bold") else "normal"
+            parts.append(f'<text x="{tx:.2f}" y="{ty:.2f}" font-family="{FONT}" '
+                         f'font-size="{size}" font-weight="{weight}" fill="{c}" '
+                         f'fill-opacity="{a:.3f}" text-anchor="{anchor}">'
+                         f'{escape(look["text"])}</text>')
+        if parts:
+            body.append(f'<g opacity="{opacity:.3f}"{style}>' + "".join(parts) + "</g>")
+        for child in children.get(name, []):
+            draw(child)
+
+    for e in roots:
+        draw(e)
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{WIDTH}" height="{HEIGHT}" '
+            f'viewBox="0 0 {WIDTH} {HEIGHT}"><defs>{"".join(defs)}</defs>'
+            f'<rect width="{WIDTH}" height="{HEIGHT}" fill="{BACKGROUND}"/>'
+            + "\n".join(body) + "</svg>\n")
+
+
+def svg_to_png(svg, path):
+    """Renders with librsvg and cairo when they are installed; returns False otherwise."""
+    try:
+        rsvg = ctypes.CDLL(ctypes.util.find_library("rsvg-2") or "librsvg-2.so.2")
+        cairo = ctypes.CDLL(ctypes.util.find_library("cairo") or "libcairo.so.2")
+    except OSError:
+        return False
+    vp = ctypes.c_void_p
+    rsvg.rsvg_handle_new_from_data.restype = vp
+    rsvg.rsvg_handle_new_from_data.argtypes = [ctypes.c_char_p, ctypes.c_size_t, vp]
+    rsvg.rsvg_handle_render_cairo.argtypes = [vp, vp]
+    cairo.cairo_image_surface_create.restype = vp
+    cairo.cairo_image_surface_create.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_int]
+    cairo.cairo_create.restype = vp
+    cairo.cairo_create.argtypes = [vp]
+    cairo.cairo_surface_write_to_png.argtypes = [vp, ctypes.c_char_p]
+    cairo.cairo_destroy.argtypes = [vp]
+    cairo.cairo_surface_destroy.argtypes = [vp]
+    data = svg.encode()
+    handle = rsvg.rsvg_handle_new_from_data(data, len(data), None)
+    if not handle:
+        return False
+    surface = cairo.cairo_image_surface_create(0, WIDTH, HEIGHT)  # ARGB32
+    cr = cairo.cairo_create(surface)
+    ok = rsvg.rsvg_handle_render_cairo(handle, cr)
+    status = cairo.cairo_surface_write_to_png(surface, path.encode())
+    cairo.cairo_destroy(cr)
+    cairo.cairo_surface_destroy(surface)
+    return bool(ok) and status == 0
+
+
+def write_preview(path, svg):
+    if path.endswith(".png"):
+        if svg_to_png(svg, path):
+            return
+        print("make_layout: librsvg not found; writing the SVG beside it", file=sys.stderr)
+        path = path[:-4] + ".svg"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(svg)
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Writes the screen layout of the loop pads.")
+    ap.add_argument("--out", default=DEFAULT_OUT, help="the layout file to write")
+    ap.add_argument("--preview", metavar="FILE", help="also draw the start screen (.png or .svg)")
+    ap.add_argument("--preview-all", metavar="FILE", help="also draw every hidden element")
+    ap.add_argument("--show", default="", help="names or name prefixes to show in previews")
+    ap.add_argument("--no-write", action="store_true", help="check and preview only")
+    args = ap.parse_args()
+
+    st = styles()
+    elements = build()
+    problems = check(elements, st)
+    if problems:
+        for p in problems:
+            print("make_layout: " + p, file=sys.stderr)
+        return 1
+    text = dump(elements, st)
+    json.loads(text)
+    if not args.no_write:
+        os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write(text)
+        print(f"make_layout: wrote {len(elements)} elements to {args.out}")
+    extra = tuple(s for s in args.show.split(",") if s)
+    if args.preview:
+        write_preview(args.preview, preview_svg(elements, st, False, extra))
+    if args.preview_all:
+        write_preview(args.preview_all, preview_svg(elements, st, True, extra))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
