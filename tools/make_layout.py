@@ -30,7 +30,6 @@ import argparse
 import ctypes
 import ctypes.util
 import json
-import math
 import os
 import sys
 from xml.sax.saxutils import escape
@@ -57,9 +56,9 @@ STRIP_TOP_Y, STRIP_BOTTOM_Y, STRIP_H = 158, 622, 20   # stutter buttons, outside
 # The middle band: three panels, controls on a four-column grid in the side panels.
 BAND_Y, BAND_H = 184, 432
 LEFT_X, RIGHT_X, COL_W, COL_GAP = 24, 852, 92, 12
-ROW_H = 40
+ROW_H = 44
 CAPTION_H = 14
-ROW_A, ROW_B1, ROW_B2, ROW_C, ROW_D = 216, 323, 371, 478, 564
+ROW_A, ROW_B1, ROW_B2, ROW_C, ROW_D = 216, 320, 372, 476, 560
 PAD31 = (530, 272, 220, 332)
 
 DRUMS = {11, 12, 13, 17, 18, 23, 24, 29}
@@ -110,11 +109,11 @@ def suffix(n):
 
 # Per family: idle pad (top, bottom, edge), lit pad (top, bottom), glow, meter, word.
 FAMILIES = {
-    "drums": dict(idle=("#2c1712", "#190d0b"), edge="#ff7a3a55", lit=("#ff8d3e", "#d8391f"),
+    "drums": dict(idle=("#1a0d0a", "#3b1d13"), edge="#ff7a3a60", lit=("#ff7b30", "#c42d17"),
                   glow="#ff6a2a", meter="#ffe0bd", accent="#ff9a5c", word="DRUMS"),
-    "extras": dict(idle=("#0f2a28", "#081816"), edge="#34e0b655", lit=("#1fc9a0", "#0a7767"),
+    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#12b48e", "#065e52"),
                    glow="#1ee6b4", meter="#d4fff2", accent="#4fe8c2", word="PERC/FX"),
-    "song": dict(idle=("#1d1942", "#0f0d25"), edge="#8f7bff55", lit=("#8a6cff", "#4152dc"),
+    "song": dict(idle=("#100e26", "#241e54"), edge="#8f7bff60", lit=("#7656ff", "#3539c4"),
                  glow="#7b63ff", meter="#e4dcff", accent="#a894ff", word="SONG"),
 }
 FONT = "DejaVu Sans"
@@ -124,15 +123,17 @@ def styles():
     s = {}
     for fam, f in FAMILIES.items():
         cap = fam.capitalize()
+        # Idle pads catch a little light from the middle band: brighter on the inner edge.
         s["pad" + cap] = dict(shape="round", radius=10, fill=f["idle"][0], fillBottom=f["idle"][1],
                               stroke=f["edge"], strokeWidth=1.5)
+        s["padLow" + cap] = dict(s["pad" + cap], fill=f["idle"][1], fillBottom=f["idle"][0])
         s["lit" + cap] = dict(shape="round", radius=10, fill=f["lit"][0], fillBottom=f["lit"][1])
-        s["glow" + cap] = dict(shape="round", radius=10, fill="#ffffff12", stroke=f["meter"] + "99",
-                               strokeWidth=2, glow=f["glow"] + "cc", glowRadius=16, blend="add")
+        s["glow" + cap] = dict(shape="round", radius=10, fill="#00000000", stroke=f["meter"] + "aa",
+                               strokeWidth=2, glow=f["glow"] + "80", glowRadius=16, blend="add")
         s["meter" + cap] = dict(shape="round", radius=2.5, fill=f["meter"], glow=f["glow"],
                                 glowRadius=9, blend="add")
         s["ring" + cap] = dict(shape="round", radius=9, fill="#00000000", stroke=f["accent"],
-                               strokeWidth=2, glow=f["glow"] + "aa", glowRadius=8, blend="add")
+                               strokeWidth=2, glow=f["glow"] + "60", glowRadius=6, blend="add")
         s["groove" + cap] = dict(shape="round", radius=6, fill=f["glow"] + "70",
                                  fillBottom="#05060a00")
         s["tag" + cap] = dict(text=f["word"], textColor="#ffffffb3", textSize=11, bold=True)
@@ -141,7 +142,7 @@ def styles():
                                   textColor=f["accent"], textSize=11, bold=True)
         s["stutterStop" + cap] = dict(shape="round", radius=6, fill=f["lit"][0],
                                       fillBottom=f["lit"][1], stroke=f["meter"] + "99",
-                                      strokeWidth=1, glow=f["glow"] + "88", glowRadius=6,
+                                      strokeWidth=1, glow=f["glow"] + "88", glowRadius=4,
                                       text="STOP", textColor="#ffffff", textSize=11, bold=True)
     s["padNumber"] = dict(textColor="#f3f5fa", textSize=28, bold=True)
     s["padNumberBig"] = dict(textColor="#f3f5fa", textSize=60, bold=True)
@@ -177,8 +178,8 @@ def styles():
                       selectedFill="#6d5cff", textColor="#e4e9f4", textSize=14, bold=True)
     s["recLight"] = dict(shape="ellipse", fill="#ff3b30", stroke="#ffb3ad", strokeWidth=1,
                          glow="#ff3b30", glowRadius=8)
-    s["menuItem"] = dict(shape="round", radius=6, fill="#262d40", stroke="#ffffff2e",
-                         strokeWidth=1, glow="#000000b0", glowRadius=12, textColor="#eef1f8",
+    s["menuItem"] = dict(shape="round", radius=4, fill="#2c3449", fillBottom="#252c3f",
+                         stroke="#ffffff33", strokeWidth=1, textColor="#eef1f8",
                          textSize=13, bold=True)
     s["skin"] = dict(shape="rect", blend="multiply")
     s["intro"] = dict(shape="rect", fill="#1a1438", fillBottom="#05060a", text="ZUMBLOX 2",
@@ -235,7 +236,7 @@ def build():
     # Pads, layer by layer across all pads so a lit pad's glow spills evenly over its neighbours.
     for n in pads:
         cap = family(n).capitalize()
-        b.add(f"happer{n}", "button", pad_rect(n), "pad" + cap,
+        b.add(f"happer{n}", "button", pad_rect(n), ("padLow" if 16 <= n <= 30 else "pad") + cap,
               look={"radius": 18} if n == 31 else None)
     for n in pads:
         cap = family(n).capitalize()
@@ -379,7 +380,7 @@ def build():
 
     # Skins recolour everything drawn before them.
     for name, tint in [("skingreen", "#7dffa0"), ("skinyellow", "#ffe27a"),
-                       ("skinpurple", "#c9a0ff"), ("skinblack", "#8a8a8a"),
+                       ("skinpurple", "#c9a0ff"), ("skinblack", "#999999"),
                        ("skinred", "#ff8a8a")]:
         b.add(name, "picture", (0, 0, WIDTH, HEIGHT), "skin", visible=False, look={"fill": tint})
 
@@ -387,7 +388,7 @@ def build():
     mx, mw = R(2, 2)
     for i, (name, label) in enumerate([("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
                                        ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]):
-        b.add(name, "button", (mx, ROW_A + ROW_H + 6 + i * 40, mw, 36), "menuItem", visible=False,
+        b.add(name, "button", (mx, ROW_A + ROW_H + 4 + i * 38, mw, 38), "menuItem", visible=False,
               look={"text": label})
     b.add("intro", "picture", (0, 0, WIDTH, HEIGHT), "intro", visible=False, input=True)
     return b.elements
@@ -604,6 +605,10 @@ def check(elements, st):
             problems.append(f"'{name}' must start transparent and let touches through")
     if not by["num4"].get("selected"):
         problems.append("'num4' must start selected")
+    for k in range(2, 9):
+        e = by[f"num{k}"]
+        if e["kind"] != "radio" or e.get("group") != "mixsize" or (k != 4 and e.get("selected")):
+            problems.append(f"'num{k}' must be a radio button of the group 'mixsize'")
 
     # Labels: readable and inside their element.
     for e in elements:
@@ -667,6 +672,16 @@ def parse_color(s):
     return "#" + s[:6], a
 
 
+GLOW_FALLOFF = [(0, 1), (0.25, 0.7), (0.55, 0.28), (1, 0)]
+
+
+def glow_light(t):
+    for (t0, l0), (t1, l1) in zip(GLOW_FALLOFF, GLOW_FALLOFF[1:]):
+        if t <= t1:
+            return l0 + (l1 - l0) * (t - t0) / (t1 - t0)
+    return 0.0
+
+
 def preview_svg(elements, st, show_all=False, extra=()):
     """An SVG of the screen: rects, rounded rects, ellipses, vertical gradients, glows and
     labels, drawn in the program's order. Blends: multiply as multiply, add as screen."""
@@ -696,14 +711,25 @@ def preview_svg(elements, st, show_all=False, extra=()):
             grads[key] = gid
         return f"url(#{grads[key]})"
 
-    def shape(kind, r, radius, attrs):
-        x, y, w, h = r
+    def shape(kind, r, radius, attrs, grow=0.0):
+        x, y, w, h = r[0] - grow, r[1] - grow, r[2] + 2 * grow, r[3] + 2 * grow
         if kind == "ellipse":
             return (f'<ellipse cx="{x + w / 2:.2f}" cy="{y + h / 2:.2f}" rx="{w / 2:.2f}" '
                     f'ry="{h / 2:.2f}" {attrs}/>')
-        rr = min(radius, w / 2, h / 2) if kind == "round" else 0
+        rr = min(radius + grow if kind == "round" else grow, w / 2, h / 2)
         return (f'<rect x="{x:.2f}" y="{y:.2f}" width="{w:.2f}" height="{h:.2f}" rx="{rr:.2f}" '
                 f'{attrs}/>')
+
+    def glow_rings(kind, r, radius, color, reach, steps=12):
+        # The program's glow: light rings outside the outline, full at the edge, fading out.
+        c, a = parse_color(color)
+        rings = []
+        for i in range(steps):
+            d = (i + 0.5) * reach / steps
+            light = glow_light(d / reach) * a
+            rings.append(shape(kind, r, radius, f'fill="none" stroke="{c}" stroke-opacity='
+                               f'"{light:.3f}" stroke-width="{reach / steps + 0.05:.2f}"', d))
+        return rings
 
     def draw(e):
         name = e["name"]
@@ -725,15 +751,7 @@ def preview_svg(elements, st, show_all=False, extra=()):
         if kind != "none" and opacity > 0:
             blend = {"add": "screen", "multiply": "multiply"}.get(look.get("blend"), "normal")
             if look.get("glow") and look.get("glowRadius", 0) > 0:
-                gr = look["glowRadius"]
-                c, a = parse_color(look["glow"])
-                fid = f"glow{len(defs)}"
-                defs.append(f'<filter id="{fid}" filterUnits="userSpaceOnUse" x="{r[0] - 3 * gr:.1f}" '
-                            f'y="{r[1] - 3 * gr:.1f}" width="{r[2] + 6 * gr:.1f}" '
-                            f'height="{r[3] + 6 * gr:.1f}"><feGaussianBlur stdDeviation="{gr / 2.2:.2f}"/>'
-                            f'</filter>')
-                parts.append(shape(kind, r, look.get("radius", 0),
-                                   f'fill="{c}" fill-opacity="{a:.3f}" filter="url(#{fid})"'))
+                parts += glow_rings(kind, r, look.get("radius", 0), look["glow"], look["glowRadius"])
             attrs = []
             if look.get("fill"):
                 fill = look["fill"]
@@ -760,7 +778,7 @@ def preview_svg(elements, st, show_all=False, extra=()):
             align = look.get("align", "center")
             tx = {"left": r[0], "right": r[0] + r[2]}.get(align, r[0] + r[2] / 2)
             anchor = {"left": "start", "right": "end"}.get(align, "middle")
-            ty = r[1] + r[3] / 2 + 0.36 * size
+            ty = r[1] + r[3] / 2 + 0.346 * size  # DejaVu: the line box centred
             weight = "bold" if look.get("bold") else "normal"
             parts.append(f'<text x="{tx:.2f}" y="{ty:.2f}" font-family="{FONT}" '
                          f'font-size="{size}" font-weight="{weight}" fill="{c}" '

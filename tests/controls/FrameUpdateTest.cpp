@@ -87,9 +87,10 @@ TEST(FrameUpdateSliders, InTheOpenViewFollowingPadsTakeTheirKnobLevelFromTheNext
   EXPECT_NEAR(out[0], 0.5 * testing_support::loopValue(8, 512), 1e-6);
 
   h.touch("syncer");  // a restarted loop plays at 1 ...
-  EXPECT_EQ(h.pad(8).myTransform.volume, 1);
+  EXPECT_FLOAT_EQ(h.renderLeft(300)[299], testing_support::loopValue(8, 299));
   h.platform.frame();  // ... until the next frame puts the knob's level back
   EXPECT_DOUBLE_EQ(h.pad(8).myTransform.volume, 0.5);
+  EXPECT_FLOAT_EQ(h.renderLeft(300)[299], 0.5f * testing_support::loopValue(8, 599));
 }
 
 TEST(FrameUpdateSliders, PadsSwitchedOnWithoutStarterIgnoreTheirKnob) {

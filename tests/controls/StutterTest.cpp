@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StutterCase{16, false, 100, 742.1, 780.1},
                     StutterCase{29, false, 100, 742.1, 780.1},
                     StutterCase{30, false, 30, 742.1, 780.1}),
-    [](const auto& info) { return "Pad" + std::to_string(info.param.pad); });
+    [](const auto& tp) { return "Pad" + std::to_string(tp.param.pad); });
 
 TEST(Stutter, AKnobBelowTheThresholdGoesToTheTopFirst) {
   for (auto [pad, knobY, after] : {std::tuple{5, 11.21, 11.1}, std::tuple{5, 11.2, 49.0},

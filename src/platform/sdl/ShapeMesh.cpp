@@ -160,11 +160,12 @@ void ShapeMesh::add(const Look& look, Color fill, Color fillBottom, PixelBox box
       ring(b, c, n);
       ring(c, d, n);
     } else {
-      // A hairline: one feathered pixel whose strength is the stroke's width.
-      const int a = contour(outline, -kFeather / 2, paint, 0);
+      // A hairline: a ridge two feathers wide, as strong as the stroke is wide, so the pixels
+      // on both sides of the outline share its ink wherever the outline falls.
+      const int a = contour(outline, -kFeather, paint, 0);
       const int b = contour(outline, 0, paint, stroke / kFeather);
       ring(a, b, n);
-      ring(b, contour(outline, kFeather / 2, paint, 0), n);
+      ring(b, contour(outline, kFeather, paint, 0), n);
     }
   }
 }

@@ -24,17 +24,16 @@ void expectReadsZero(const Mixer& mixer, Playback playback) {
 TEST(MixerPlayback, EndsByItselfWhenItsPassesAreUsedUp) {
   struct Case {
     int loops;
-    double offsetMs;
+    int64_t offset;
     int64_t frames;  // how many it plays: the first pass starts at the offset
   };
-  const Case cases[] = {{1, 0, 100}, {3, 0, 300}, {2, 50.0 / 48, 150}, {0, 0, 100}};
+  const Case cases[] = {{1, 0, 100}, {3, 0, 300}, {2, 50, 150}, {0, 0, 100}};
   const Sound sound = positionSound(100);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.loops << " loops from " << c.offsetMs << " ms");
+    SCOPED_TRACE(testing::Message() << c.loops << " loops from frame " << c.offset);
     Mixer mixer;
-    const Playback playback = mixer.start(sound, c.offsetMs, c.loops);
+    const Playback playback = mixer.start(sound, c.offset / 48.0, c.loops);
     mixer.commit();
-    const int64_t offset = 100 - (c.frames % 100 == 0 ? 100 : c.frames % 100);
 
     const std::vector<float> out = renderFrames(mixer, c.frames - 1, 64);
     EXPECT_FALSE(mixer.ended(playback));
@@ -42,7 +41,7 @@ TEST(MixerPlayback, EndsByItselfWhenItsPassesAreUsedUp) {
     expectReadsZero(mixer, playback);
 
     for (int64_t i = 0; i < c.frames - 1; ++i) {
-      ASSERT_EQ(out[2 * i], positionValue((offset + i) % 100)) << i;
+      ASSERT_EQ(out[2 * i], positionValue((c.offset + i) % 100)) << i;
     }
     EXPECT_EQ(last[0], positionValue(99));
     for (size_t i = 2; i < last.size(); ++i) ASSERT_EQ(last[i], 0.0f) << i;
@@ -83,21 +82,28 @@ TEST(MixerPlayback, StopFadesOutEndsAndFreesTheVoice) {
   mixer.commit();
   renderFrames(mixer, 256, 256);
   mixer.stop(playback);
+  mixer.setVolume(playback, 1);  // too late: a stopped playback takes no more commands
   mixer.commit();
-  const std::vector<float> out = renderFrames(mixer, 64, 64);
+  std::vector<float> fade = renderFrames(mixer, 64, 64);
   EXPECT_TRUE(mixer.ended(playback));  // at once, though the fade is not over
   const std::vector<float> rest = renderFrames(mixer, 192, 64);
-
-  std::vector<float> fade(out.begin(), out.end());
   fade.insert(fade.end(), rest.begin(), rest.end());
-  EXPECT_LT(fade[0], kLevel);
+
+  // From the level it had, down in even steps, to silence after the fade.
+  EXPECT_GE(fade[0], kLevel * (1 - 1.0f / 128) - 1e-6f);
   for (size_t i = 2; i < fade.size(); i += 2) {
     ASSERT_LE(fade[i], fade[i - 2]) << i / 2;
     ASSERT_LE(fade[i - 2] - fade[i], kLevel / 128 + 1e-6f) << i / 2;
   }
   for (size_t i = 2 * 128; i < fade.size(); ++i) ASSERT_EQ(fade[i], 0.0f) << i / 2;
   expectReadsZero(mixer, playback);
-  EXPECT_TRUE(mixer.start(sound, 0, 1).valid());  // the only voice is free again
+
+  // The only voice is free again, and its next playback reads nothing of the last one.
+  const Playback next = mixer.start(sound, 0, 1);
+  ASSERT_TRUE(next.valid());
+  EXPECT_FALSE(mixer.ended(next));
+  EXPECT_EQ(mixer.position(next), 0);
+  EXPECT_EQ(mixer.peak(next).left, 0);
 }
 
 TEST(MixerPlayback, StoppedInItsStartBatchNeverSounds) {

@@ -59,7 +59,7 @@ TEST(MixerLoops, StaySampleAlignedOverManyLoopLengths) {
   for (int64_t length : lengths) loops.push_back(positionSound(length));
   Mixer mixer;
   std::vector<Playback> playbacks;
-  for (const Sound& loop : loops) playbacks.push_back(mixer.start(loop, 0, 9999));
+  for (const Sound& loop : loops) playbacks.push_back(mixer.start(loop, 0, 1000000));
   mixer.commit();
 
   constexpr int64_t kFrames = 30000;

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture", "style": "nope"}]})",
                   "unknown style 'nope'"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(LayoutLoader, AMissingFileIsNamed) {
   try {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "a1 b1 a2 b2 a3 b3 a1 b1 "},
         TimerCase{"SmallStepsTickOnTime", "start +50 +50 +50 +50 +50 +50", 3, false,
                   "a1 b1 a2 b2 a3 b3 "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(Scheduler, RunsTicksAndDeferredCallsInDueOrderEachAtItsMoment) {
   Scheduler scheduler;

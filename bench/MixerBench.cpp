@@ -1,0 +1,147 @@
+// The mixer's cost per second of audio, against the cost of merely reading the same samples.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/Sound.h"
+
+namespace pads {
+namespace {
+
+constexpr int kLoops = 31;
+constexpr int64_t kLoopFrames = 184320;  // two bars at 125 bpm, like the pads' loops
+constexpr int kOneShots = 8;
+constexpr int64_t kOneShotFrames = 24000;
+constexpr int kBlock = 256;
+constexpr int64_t kSecond = kSampleRate;
+
+Sound noise(int64_t frames, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> level(-0.05f, 0.05f);
+  Sound sound{"noise", std::vector<float>(static_cast<size_t>(frames) * kChannels)};
+  for (float& sample : sound.samples) sample = level(random);
+  return sound;
+}
+
+struct Workload {
+  std::vector<Sound> loops;
+  std::vector<Sound> oneShots;
+};
+
+const Workload& workload() {
+  static const Workload w = [] {
+    Workload made;
+    for (int i = 0; i < kLoops; ++i) made.loops.push_back(noise(kLoopFrames, 100 + i));
+    for (int i = 0; i < kOneShots; ++i) made.oneShots.push_back(noise(kOneShotFrames, 200 + i));
+    return made;
+  }();
+  return w;
+}
+
+// Sample bytes one second of the mix reads: the audible loops and the eight one-shots.
+int64_t bytesPerSecond(int audibleLoops) {
+  const int64_t frames = audibleLoops * kSecond + kOneShots * kOneShotFrames;
+  return frames * kChannels * static_cast<int64_t>(sizeof(float));
+}
+
+// One second of 31 running loops (the first `audible` at volume 0.7, the rest silent, as pads
+// wait) plus eight one-shots started at the top of the second.
+void BM_MixerOneSecond(benchmark::State& state) {
+  const int audible = static_cast<int>(state.range(0));
+  const Workload& w = workload();
+  Mixer mixer;
+  for (int i = 0; i < kLoops; ++i) {
+    const Playback loop = mixer.start(w.loops[i], 0, 9999);
+    mixer.setVolume(loop, i < audible ? 0.7 : 0.0);
+  }
+  mixer.commit();
+  std::vector<float> out(kBlock * kChannels);
+  for (auto _ : state) {
+    for (const Sound& oneShot : w.oneShots) mixer.start(oneShot, 0, 1);
+    mixer.commit();
+    for (int64_t done = 0; done < kSecond; done += kBlock) {
+      mixer.render(out.data(), kBlock);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * bytesPerSecond(audible));
+  state.counters["realtime_x"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixerOneSecond)->Arg(31)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// The floor: summing the very samples the mixer reads for one second of 31 audible loops plus
+// the one-shots, from the same buffers and positions, with nothing else done.
+void BM_ReadSameSamples(benchmark::State& state) {
+  const Workload& w = workload();
+  int64_t position = 0;
+  for (auto _ : state) {
+    float sums[16] = {};
+    const auto add = [&sums](const float* samples, int64_t count) {
+      int64_t i = 0;
+      for (; i + 16 <= count; i += 16) {
+        for (int lane = 0; lane < 16; ++lane) sums[lane] += samples[i + lane];
+      }
+      for (; i < count; ++i) sums[0] += samples[i];
+    };
+    for (const Sound& loop : w.loops) {
+      const int64_t first = std::min(kSecond, kLoopFrames - position);
+      add(loop.samples.data() + position * kChannels, first * kChannels);
+      add(loop.samples.data(), (kSecond - first) * kChannels);
+    }
+    for (const Sound& oneShot : w.oneShots) add(oneShot.samples.data(), kOneShotFrames * kChannels);
+    position = (position + kSecond) % kLoopFrames;
+    benchmark::DoNotOptimize(sums);
+  }
+  state.SetBytesProcessed(state.iterations() * bytesPerSecond(kLoops));
+}
+BENCHMARK(BM_ReadSameSamples)->Unit(benchmark::kMillisecond);
+
+// One displayed frame's work when every pad's level moves: 31 volume changes and a commit on
+// the app thread, then the block that applies them on the audio thread, timed apart.
+void BM_VolumeFrame(benchmark::State& state, bool appSide) {
+  const Workload& w = workload();
+  Mixer mixer;
+  std::vector<Playback> loops;
+  for (const Sound& loop : w.loops) loops.push_back(mixer.start(loop, 0, 9999));
+  mixer.commit();
+  std::vector<float> out(kBlock * kChannels);
+  mixer.render(out.data(), kBlock);
+  double volume = 0.5;
+  for (auto _ : state) {
+    volume = volume == 0.5 ? 0.25 : 0.5;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Playback& loop : loops) mixer.setVolume(loop, volume);
+    mixer.commit();
+    const auto committed = std::chrono::steady_clock::now();
+    mixer.render(out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+    const auto rendered = std::chrono::steady_clock::now();
+    const auto timed = appSide ? committed - start : rendered - committed;
+    state.SetIterationTime(std::chrono::duration<double>(timed).count());
+  }
+}
+BENCHMARK_CAPTURE(BM_VolumeFrame, app_31_setVolume_and_commit, true)->UseManualTime();
+BENCHMARK_CAPTURE(BM_VolumeFrame, audio_next_256_frame_block, false)->UseManualTime();
+
+// The same block with nothing to apply, to show what the changes themselves cost.
+void BM_RenderBlockNoChanges(benchmark::State& state) {
+  const Workload& w = workload();
+  Mixer mixer;
+  for (const Sound& loop : w.loops) mixer.setVolume(mixer.start(loop, 0, 9999), 0.5);
+  mixer.commit();
+  std::vector<float> out(kBlock * kChannels);
+  for (auto _ : state) {
+    mixer.render(out.data(), kBlock);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_RenderBlockNoChanges);
+
+}  // namespace
+}  // namespace pads

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the toy needs that are missing: "build" for building and
+# running the program, "test" for that plus the test and benchmark tools.
+set -euo pipefail
+
+build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
+       libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev)
+test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sox imagemagick python3
+      x11-utils)
+
+case "${1:-build}" in
+  build) wanted=("${build[@]}") ;;
+  test) wanted=("${test[@]}") ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,160 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlSceneRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace pads {
+namespace {
+
+// Longest sleep between looks at the clock, should the display's frames ever stop.
+constexpr int kMaxWaitMs = 100;
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title)
+    : scene_(std::move(layout.scene)),
+      background_(layout.background),
+      title_(std::move(title)),
+      fonts_(font) {}
+
+SdlPlatform::~SdlPlatform() = default;
+
+Services SdlPlatform::services() {
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_};
+}
+
+int SdlPlatform::run(std::function<void()> startup) {
+  window_ = std::make_unique<SdlWindow>(title_.c_str(), static_cast<int>(scene_->width()),
+                                        static_cast<int>(scene_->height()));
+  renderer_ = std::make_unique<SdlSceneRenderer>(window_->renderer(), fonts_);
+  audio_ = std::make_unique<SdlAudioDevice>(mixer_);
+  system_.windowOpened();
+  updateViews();
+  framePeriodMs_ = 1000 / window_->refreshHz();
+  draw();
+
+  runDueTimers();
+  audio_->start(clock_.preciseMs());
+  startup();
+  mixer_.commit();
+
+  nextFrameMs_ = clock_.preciseMs() + framePeriodMs_;
+  while (!ending()) {
+    waitForWork();
+    if (clock_.preciseMs() >= nextFrameMs_) {
+      step();
+      // Frames keep their cadence; after a stall the next one is a whole period away rather
+      // than a burst of late ones.
+      nextFrameMs_ = std::max(nextFrameMs_ + framePeriodMs_, clock_.preciseMs());
+    } else {
+      handleEvents();
+      runDueTimers();
+    }
+    audio_->keepTime(clock_.preciseMs());
+  }
+
+  audio_.reset();
+  renderer_.reset();
+  window_.reset();
+  return *system_.exitCode();
+}
+
+void SdlPlatform::step() {
+  handleEvents();
+  if (ending()) return;
+  runDueTimers();
+  if (ending()) return;
+  scene_->frameTick();
+  mixer_.commit();
+  if (ending()) return;
+  updateCursor();
+  if (!window_->minimized()) draw();
+}
+
+void SdlPlatform::waitForWork() {
+  const double now = clock_.preciseMs();
+  double until = nextFrameMs_;
+  if (auto due = scheduler_.nextDue()) until = std::min(until, static_cast<double>(*due));
+  // Rounded up: waking a fraction early would only find nothing due and wait again.
+  const double wait = std::ceil(until - now);
+  if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<double>(wait, kMaxWaitMs)));
+}
+
+void SdlPlatform::handleEvents() {
+  SDL_Event event;
+  while (!ending() && SDL_PollEvent(&event)) {
+    // Timers due before the event run first, and the handlers count from the present.
+    runDueTimers();
+    if (ending()) return;
+    handle(event);
+    mixer_.commit();
+  }
+  updateCursor();
+}
+
+void SdlPlatform::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING: system_.exit(0); return;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: system_.setInBackground(true); return;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: system_.setInBackground(false); return;
+    case SDL_WINDOWEVENT: handleWindowEvent(event.window); return;
+    case SDL_RENDER_DEVICE_RESET: renderer_->forgetTextures(); return;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!event.adevice.iscapture) audio_->deviceRemoved(event.adevice.which, clock_.preciseMs());
+      return;
+    default: input_.handle(event); return;
+  }
+}
+
+void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: updateViews(); return;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: framePeriodMs_ = 1000 / window_->refreshHz(); return;
+    case SDL_WINDOWEVENT_LEAVE: input_.mouseLeft(); return;
+    // Losing the focus is no trip to the background on a desktop; hiding the window is.
+    case SDL_WINDOWEVENT_MINIMIZED: system_.setInBackground(true); return;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: system_.setInBackground(false); return;
+    case SDL_WINDOWEVENT_CLOSE: system_.exit(0); return;
+    default: return;
+  }
+}
+
+void SdlPlatform::runDueTimers() {
+  const int64_t now = clock_.steadyMs();
+  // Each due moment runs on its own, so the sound commands of one tick form one batch.
+  for (auto due = scheduler_.nextDue(); due && *due <= now && !ending();
+       due = scheduler_.nextDue()) {
+    scheduler_.advanceTo(*due);
+    mixer_.commit();
+  }
+  if (!ending()) scheduler_.advanceTo(now);
+}
+
+void SdlPlatform::updateViews() {
+  int width = 0, height = 0;
+  window_->size(width, height);
+  windowView_ = Letterbox::fit(scene_->width(), scene_->height(), width, height);
+  window_->pixelSize(width, height);
+  pixelView_ = Letterbox::fit(scene_->width(), scene_->height(), width, height);
+}
+
+void SdlPlatform::updateCursor() {
+  const Element* over = scene_->hovered();
+  window_->setHandCursor(over && (over->buttonMode() || over->kind() == ElementKind::Button ||
+                                  over->kind() == ElementKind::Radio));
+}
+
+void SdlPlatform::draw() {
+  renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs());
+  SDL_RenderPresent(window_->renderer());
+}
+
+}  // namespace pads

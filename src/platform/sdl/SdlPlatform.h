@@ -1,0 +1,89 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Services.h"
+#include "platform/audio/Mixer.h"
+#include "platform/scene/LayoutLoader.h"
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlFonts.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlSystemServices.h"
+#include "platform/sdl/StdoutDebugLog.h"
+#include "platform/time/Scheduler.h"
+
+namespace pads {
+
+class SdlAudioDevice;
+class SdlSceneRenderer;
+class SdlWindow;
+
+// The desktop platform on SDL2: the window and its drawing, mouse, touch and keys, the sound
+// device, the clocks, the timers and the system services.
+//
+// Making it opens no window: it takes the layout and opens the fonts, so bad input is reported
+// before anything appears on screen. run() opens the window and the sound device, shows the
+// first frame, calls the startup action and loops until the program ends.
+//
+// The loop paces frames itself at the display's refresh rate (presenting never waits for the
+// display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
+// timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
+// input is handled the moment it arrives. The sound commands of every input event, every due
+// moment of the timers and every frame's handlers are committed as one batch each.
+// App thread: the thread that calls run().
+class SdlPlatform {
+ public:
+  // Throws AssetError when the font cannot be opened.
+  SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title);
+  ~SdlPlatform();
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  Services services();
+
+  // Runs the program; returns its exit code (0 when the window is closed). Throws
+  // std::runtime_error when no window can be opened, and lets the handlers' exceptions through.
+  int run(std::function<void()> startup);
+
+  // One displayed frame: pending input, due timers, the frame handlers, drawing, presenting.
+  // The desktop loop calls it when a frame is due; a browser build would call it from its own
+  // frame callback.
+  void step();
+
+ private:
+  bool ending() const { return system_.exitCode().has_value(); }
+  void waitForWork();
+  void handleEvents();
+  void handle(const SDL_Event& event);
+  void handleWindowEvent(const SDL_WindowEvent& event);
+  void runDueTimers();
+  void updateViews();
+  void updateCursor();
+  void draw();
+
+  std::unique_ptr<Scene> scene_;
+  Color background_;
+  std::string title_;
+  SdlClock clock_;
+  Scheduler scheduler_;
+  Mixer mixer_;
+  StdoutDebugLog log_;
+  Letterbox windowView_;  // layout to window coordinates, for input
+  Letterbox pixelView_;   // layout to output pixels, for drawing
+  SdlSystemServices system_{windowView_};
+  SdlInput input_{*scene_, windowView_};
+  SdlFonts fonts_;
+  double framePeriodMs_ = 0;
+  double nextFrameMs_ = 0;
+
+  // Open while run() runs; the sound device goes first, as its thread renders the mixer.
+  std::unique_ptr<SdlWindow> window_;
+  std::unique_ptr<SdlSceneRenderer> renderer_;
+  std::unique_ptr<SdlAudioDevice> audio_;
+};
+
+}  // namespace pads

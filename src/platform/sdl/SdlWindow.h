@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace pads {
+
+// The program's one window and its renderer: SDL's video started, a resizable window opened at
+// the layout's size (scaled down to fit the usable part of the screen), an accelerated renderer
+// where there is one, else the software one. Presenting does not wait for the display; the
+// platform paces frames itself. Also the mouse cursor. App thread.
+class SdlWindow {
+ public:
+  // Throws std::runtime_error saying what failed (no display, no renderer).
+  SdlWindow(const char* title, int layoutWidth, int layoutHeight);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+  Uint32 id() const { return SDL_GetWindowID(window_); }
+
+  // The window's size in window coordinates (those of mouse events) and in output pixels.
+  void size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+  void pixelSize(int& width, int& height) const;
+  // The refresh rate of the display the window is on; 60 when it does not say.
+  double refreshHz() const;
+  bool minimized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0; }
+
+  void setHandCursor(bool hand);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Cursor* arrow_ = nullptr;
+  SDL_Cursor* hand_ = nullptr;
+  bool handShown_ = false;
+};
+
+}  // namespace pads

@@ -1,0 +1,40 @@
+# In the open volume view, dragging a sounding pad's knob to the bottom of its groove silences
+# that pad from the next frame; a touch on the skin button recolours the screen.
+source "$(dirname "$0")/lib.sh"
+
+start_app
+read -r pad_x pad_y < <(centre happer12)
+read -r knob_x knob_y < <(centre volume_mc12)
+read -r view_x view_y < <(centre vcontrol)
+read -r skin_x skin_y < <(centre colorchange)
+
+before_click=$(frames_written)
+click "$pad_x" "$pad_y"
+sleep 1
+click "$view_x" "$view_y"
+sleep 0.7
+screenshot volume_view
+before_drag=$(frames_written)
+drag "$knob_x" "$knob_y" $((knob_y + 70))
+after_drag=$(frames_written)
+sleep 1.5
+screenshot dragged
+click "$skin_x" "$skin_y"
+sleep 0.7
+screenshot skin
+stop_app
+
+"$audio_check" loop-from "$audio" "$(sound b12)" "$before_click" $((before_click + 48000)) \
+  $((before_drag - before_click - 48000)) || fail "pad 12 did not sound before the drag"
+# The knob reaches the bottom during the drag; the next frame (within 17 ms) sets the volume,
+# which the next audio block plays: allow a frame, two device buffers and the volume ramp.
+"$audio_check" quiet-from "$audio" $((after_drag + 2400)) || fail "pad 12 still sounds"
+
+mean() { convert "$shots/$1.png" -resize 1x1\! -format '%[fx:r] %[fx:g] %[fx:b]\n' info:; }
+read -r r1 g1 b1 < <(mean dragged)
+read -r r2 g2 b2 < <(mean skin)
+echo "mean colour: $r1 $g1 $b1 before the skin, $r2 $g2 $b2 with it"
+awk -v a="$r1 $g1 $b1" -v b="$r2 $g2 $b2" 'BEGIN {
+  split(a, x); split(b, y); d = 0; for (i = 1; i <= 3; i++) d += (x[i] - y[i]) ^ 2
+  exit !(d > 0.0001) }' || fail "the skin did not change the screen"
+echo "PASS"

@@ -1,0 +1,67 @@
+#include "platform/audio/Limiter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace pads {
+namespace {
+
+std::vector<float> stereo(const std::vector<float>& left) {
+  std::vector<float> out;
+  for (float x : left) {
+    out.push_back(x);
+    out.push_back(-x);
+  }
+  return out;
+}
+
+TEST(Limiter, PassesEverythingBelowTheThresholdBitForBit) {
+  std::vector<float> left;
+  for (int i = 0; i < 4800; ++i) left.push_back(0.8909f * std::sin(0.05f * static_cast<float>(i)));
+  const std::vector<float> in = stereo(left);
+  std::vector<float> out = in;
+  Limiter limiter;
+  limiter.process(out.data(), static_cast<int>(out.size() / 2));
+  EXPECT_EQ(out, in);
+}
+
+TEST(Limiter, HoldsPeaksAtTheThresholdWhateverTheInput) {
+  const float cases[] = {0.9f, 1.0f, 4.0f, 31.0f, 1e6f};
+  for (float level : cases) {
+    std::vector<float> left;
+    for (int i = 0; i < 4800; ++i) left.push_back(level * std::sin(0.05f * static_cast<float>(i)));
+    std::vector<float> out = stereo(left);
+    Limiter limiter;
+    limiter.process(out.data(), static_cast<int>(out.size() / 2));
+    float loudest = 0;
+    for (float x : out) loudest = std::max(loudest, std::fabs(x));
+    EXPECT_LE(loudest, Limiter::kThreshold * (1 + 1e-6f)) << level;
+    EXPECT_GE(loudest, Limiter::kThreshold * 0.99f) << level;
+  }
+}
+
+TEST(Limiter, ReleasesSmoothlyBackToExactlyUnity) {
+  // A loud burst, then a quiet steady signal: the gain must climb back without jumps and end
+  // at exactly 1 within a few release times.
+  std::vector<float> left(4800, 2.0f);
+  left.resize(4800 + 24000, 0.1f);
+  std::vector<float> out = stereo(left);
+  Limiter limiter;
+  for (size_t done = 0; done < left.size(); done += 256) {
+    limiter.process(out.data() + 2 * done, static_cast<int>(std::min<size_t>(256, left.size() - done)));
+  }
+  for (size_t i = 4800 + 1; i < left.size(); ++i) {
+    const float gain = out[2 * i] / 0.1f;
+    const float previous = out[2 * i - 2] / 0.1f;
+    ASSERT_GE(gain, previous) << i;
+    ASSERT_LE(gain - previous, 0.002f) << i;
+  }
+  const size_t recovered = 4800 + 48000 * 200 / 1000;  // 200 ms after the burst
+  for (size_t i = recovered; i < left.size(); ++i) ASSERT_EQ(out[2 * i], 0.1f) << i;
+}
+
+}  // namespace
+}  // namespace pads

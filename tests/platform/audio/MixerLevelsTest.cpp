@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/TestSounds.h"
+
+namespace pads {
+namespace {
+
+using test::constantSound;
+using test::renderFrames;
+
+TEST(MixerLevels, PeaksAreMeasuredAfterTheVolume) {
+  const Sound sound = constantSound(5000, 0.5f, -0.25f);
+  for (double volume : {1.0, 0.5, 0.0}) {
+    Mixer mixer;
+    const Playback playback = mixer.start(sound, 0, 9999);
+    mixer.setVolume(playback, volume);
+    mixer.commit();
+    renderFrames(mixer, 1000, 256);
+    EXPECT_EQ(mixer.peak(playback).left, static_cast<float>(0.5 * volume)) << volume;
+    EXPECT_EQ(mixer.peak(playback).right, static_cast<float>(0.25 * volume)) << volume;
+  }
+}
+
+TEST(MixerLevels, APeakStaysReadableForAWindowThenFallsToZero) {
+  // One click at the start of a long silent loop, read after every short block.
+  Sound click = constantSound(6000, 0, 0);
+  click.samples[0] = 0.5f;
+  click.samples[1] = -0.75f;
+  Mixer mixer;
+  const Playback playback = mixer.start(click, 0, 9999);
+  mixer.commit();
+  int64_t lastSeen = -1;
+  for (int64_t frame = 32; frame <= 5000; frame += 32) {
+    renderFrames(mixer, 32, 32);
+    const StereoPeak peak = mixer.peak(playback);
+    if (peak.left == 0.5f && peak.right == 0.75f) {
+      lastSeen = frame;
+    } else {
+      ASSERT_EQ(peak.left, 0.0f) << frame;
+      ASSERT_EQ(peak.right, 0.0f) << frame;
+    }
+  }
+  // A reader at 60 frames a second (every 800 frames) cannot miss it; it is gone soon after.
+  EXPECT_GE(lastSeen, 800);
+  EXPECT_LE(lastSeen, 1600);
+}
+
+TEST(MixerLevels, SilencedVoiceReadsExactlyZeroWithinTwoWindows) {
+  const Sound sound = constantSound(48000, 0.5f, 0.5f);
+  Mixer mixer;
+  const Playback playback = mixer.start(sound, 0, 9999);
+  mixer.commit();
+  renderFrames(mixer, 1024, 256);
+  mixer.setVolume(playback, 0);
+  mixer.commit();
+  renderFrames(mixer, 256, 256);
+  EXPECT_GT(mixer.peak(playback).left, 0.0f);  // still shows what was just heard
+  renderFrames(mixer, 64 + 2 * 800, 256);
+  EXPECT_EQ(mixer.peak(playback).left, 0.0f);
+  EXPECT_EQ(mixer.peak(playback).right, 0.0f);
+  EXPECT_FALSE(mixer.ended(playback));
+}
+
+TEST(MixerLevels, ManyLoudLoopsAreLimitedNotClipped) {
+  // 31 full-scale loops in phase: the plain sum would reach 31.
+  std::vector<Sound> loops;
+  for (int i = 0; i < 31; ++i) {
+    Sound loop = constantSound(960 + 7 * i, 0, 0);
+    for (int64_t f = 0; f < loop.frames(); ++f) {
+      const float x = static_cast<float>(std::sin(2 * M_PI * 110 * static_cast<double>(f) / 48000));
+      loop.samples[2 * f] = x;
+      loop.samples[2 * f + 1] = -x;
+    }
+    loops.push_back(std::move(loop));
+  }
+  Mixer mixer;
+  for (const Sound& loop : loops) mixer.start(loop, 0, 9999);
+  mixer.commit();
+  const std::vector<float> out = renderFrames(mixer, 48000, 256);
+
+  float loudest = 0;
+  for (float sample : out) loudest = std::max(loudest, std::fabs(sample));
+  EXPECT_LE(loudest, 0.891f + 1e-6f);  // no overshoot: the attack is instant
+  EXPECT_GT(loudest, 0.8f);            // and the mix is not pushed down to silence
+}
+
+}  // namespace
+}  // namespace pads
