@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -70,8 +71,8 @@ void BM_MixerOneSecond(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(state.iterations() * bytesPerSecond(audible));
-  state.counters["realtime_x"] = benchmark::Counter(
-      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixerOneSecond)->Arg(31)->Arg(4)->Unit(benchmark::kMillisecond);
 
@@ -82,19 +83,22 @@ void BM_ReadSameSamples(benchmark::State& state) {
   int64_t position = 0;
   for (auto _ : state) {
     float sums[16] = {};
-    const auto add = [&sums](const float* samples, int64_t count) {
-      int64_t i = 0;
-      for (; i + 16 <= count; i += 16) {
-        for (int lane = 0; lane < 16; ++lane) sums[lane] += samples[i + lane];
+    // Sixteen running sums, so the adds do not wait on each other and the loads set the pace.
+    const auto add = [&sums](std::span<const float> samples) {
+      size_t i = 0;
+      for (; i + 16 <= samples.size(); i += 16) {
+        for (size_t lane = 0; lane < 16; ++lane) sums[lane] += samples[i + lane];
       }
-      for (; i < count; ++i) sums[0] += samples[i];
+      for (; i < samples.size(); ++i) sums[0] += samples[i];
     };
     for (const Sound& loop : w.loops) {
       const int64_t first = std::min(kSecond, kLoopFrames - position);
-      add(loop.samples.data() + position * kChannels, first * kChannels);
-      add(loop.samples.data(), (kSecond - first) * kChannels);
+      const std::span<const float> all(loop.samples);
+      add(all.subspan(static_cast<size_t>(position * kChannels),
+                      static_cast<size_t>(first * kChannels)));
+      add(all.first(static_cast<size_t>((kSecond - first) * kChannels)));
     }
-    for (const Sound& oneShot : w.oneShots) add(oneShot.samples.data(), kOneShotFrames * kChannels);
+    for (const Sound& oneShot : w.oneShots) add(oneShot.samples);
     position = (position + kSecond) % kLoopFrames;
     benchmark::DoNotOptimize(sums);
   }

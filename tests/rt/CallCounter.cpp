@@ -68,9 +68,13 @@ CountingScope::CountingScope() {
   tCounting = true;
 }
 
-CountingScope::~CountingScope() { tCounting = false; }
+CountingScope::~CountingScope() {
+  tCounting = false;
+}
 
-CallCounts CountingScope::counts() const { return tCounts; }
+CallCounts CountingScope::counts() const {
+  return tCounts;
+}
 
 }  // namespace pads::rt
 
@@ -109,8 +113,12 @@ extern "C" void free(void* pointer) {
 
 // ---- C++ allocation ----
 
-void* operator new(size_t size) { return allocate(size); }
-void* operator new[](size_t size) { return allocate(size); }
+void* operator new(size_t size) {
+  return allocate(size);
+}
+void* operator new[](size_t size) {
+  return allocate(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   countAllocation();
   return __libc_malloc(size == 0 ? 1 : size);
@@ -134,16 +142,36 @@ void* operator new[](size_t size, std::align_val_t alignment, const std::nothrow
   return __libc_memalign(static_cast<size_t>(alignment), size == 0 ? 1 : size);
 }
 
-void operator delete(void* pointer) noexcept { release(pointer); }
-void operator delete[](void* pointer) noexcept { release(pointer); }
-void operator delete(void* pointer, size_t) noexcept { release(pointer); }
-void operator delete[](void* pointer, size_t) noexcept { release(pointer); }
-void operator delete(void* pointer, const std::nothrow_t&) noexcept { release(pointer); }
-void operator delete[](void* pointer, const std::nothrow_t&) noexcept { release(pointer); }
-void operator delete(void* pointer, std::align_val_t) noexcept { release(pointer); }
-void operator delete[](void* pointer, std::align_val_t) noexcept { release(pointer); }
-void operator delete(void* pointer, size_t, std::align_val_t) noexcept { release(pointer); }
-void operator delete[](void* pointer, size_t, std::align_val_t) noexcept { release(pointer); }
+void operator delete(void* pointer) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  release(pointer);
+}
+void operator delete(void* pointer, size_t) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer, size_t) noexcept {
+  release(pointer);
+}
+void operator delete(void* pointer, const std::nothrow_t&) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept {
+  release(pointer);
+}
+void operator delete(void* pointer, std::align_val_t) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer, std::align_val_t) noexcept {
+  release(pointer);
+}
+void operator delete(void* pointer, size_t, std::align_val_t) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer, size_t, std::align_val_t) noexcept {
+  release(pointer);
+}
 void operator delete(void* pointer, std::align_val_t, const std::nothrow_t&) noexcept {
   release(pointer);
 }

@@ -16,9 +16,15 @@ inline constexpr int kLoopFrames = kBeatFrames * kLoopBeats;
 inline constexpr double kDt = 1.0 / kSampleRate;
 inline constexpr double kTwoPi = 2 * std::numbers::pi;
 
-inline int frames(double seconds) { return int(std::lround(seconds * kSampleRate)); }
-inline double beatsToSeconds(double beats) { return beats * kBeatFrames * kDt; }
-inline double cents(double c) { return std::exp(c * (std::numbers::ln2 / 1200)); }
+inline int frames(double seconds) {
+  return int(std::lround(seconds * kSampleRate));
+}
+inline double beatsToSeconds(double beats) {
+  return beats * kBeatFrames * kDt;
+}
+inline double cents(double c) {
+  return std::exp(c * (std::numbers::ln2 / 1200));
+}
 
 using Mono = std::vector<float>;
 
@@ -58,7 +64,7 @@ class Rng {
     return state_ * 0x2545F4914F6CDD1Dull;
   }
   double uniform() { return double(next() >> 11) * 0x1.0p-53; }  // [0, 1)
-  float bipolar() { return float(2 * uniform() - 1); }            // [-1, 1)
+  float bipolar() { return float(2 * uniform() - 1); }           // [-1, 1)
 
  private:
   std::uint64_t state_;
@@ -78,7 +84,9 @@ inline double polyBlep(double phase, double inc) {
   return 0;
 }
 
-inline double sawAt(double phase, double inc) { return 2 * phase - 1 - polyBlep(phase, inc); }
+inline double sawAt(double phase, double inc) {
+  return 2 * phase - 1 - polyBlep(phase, inc);
+}
 
 class Saw {
  public:
@@ -210,7 +218,9 @@ struct Adsr {
   }
 };
 
-inline double rampIn(double t, double time) { return t < time ? t / time : 1.0; }
+inline double rampIn(double t, double time) {
+  return t < time ? t / time : 1.0;
+}
 inline double fadeOut(double t, double length, double time = 0.005) {
   return std::clamp((length - t) / time, 0.0, 1.0);
 }

@@ -37,7 +37,7 @@ inline double hz(double pitch) {
 inline constexpr int kBeatsPerBar = 4;
 
 struct Chord {
-  int root;                       // lowest root used by the pack
+  int root;                      // lowest root used by the pack
   std::array<int, 4> intervals;  // root, third, fifth, seventh
 };
 inline constexpr std::array<Chord, 2> kProgression{{

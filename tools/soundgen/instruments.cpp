@@ -24,16 +24,22 @@ class Metal {
   std::array<Pulse, kMetal.size()> osc_{};
 };
 
-double sine(double hz, double t) { return std::sin(kTwoPi * hz * t); }
+double sine(double hz, double t) {
+  return std::sin(kTwoPi * hz * t);
+}
 
-Mono render(double seconds) { return Mono(std::size_t(frames(seconds))); }
+Mono silence(double seconds) {
+  return Mono(std::size_t(frames(seconds)));
+}
 
-double gate(const Note& note) { return beatsToSeconds(note.length); }
+double gate(const Note& note) {
+  return beatsToSeconds(note.length);
+}
 
 }  // namespace
 
 Mono kick(const KickSound& s, Rng& rng) {
-  Mono out = render(s.length);
+  Mono out = silence(s.length);
   Svf clickTone(3500, 0.8);
   const double norm = 1 / std::tanh(s.drive);
   double phase = 0;
@@ -52,7 +58,7 @@ Mono clap(Rng& rng) {
   // Several hands a few milliseconds apart, then the room.
   constexpr std::array<double, 4> kBursts = {0.0, 0.011, 0.022, 0.033};
   constexpr double kLength = 0.4;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Svf body(1150, 1.3), air(5000, 0.7);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
@@ -60,18 +66,19 @@ Mono clap(Rng& rng) {
     for (std::size_t b = 0; b < kBursts.size(); ++b) {
       const double tb = t - kBursts[b];
       if (tb < 0) continue;
-      const double tau = b + 1 < kBursts.size() ? 0.0045 : 0.075;
+      const double tau = b + 1 < kBursts.size() ? 0.0045 : 0.1;
       env += std::exp(-tb / tau) * rampIn(tb, 0.0004);
     }
-    const float noise = rng.bipolar();
-    out[i] = float(env * fadeOut(t, kLength) * (body.band(noise) + 0.3f * air.high(noise)));
+    // Separate noise for the two bands: from one source they cancel each other near 4.5 kHz.
+    const float hands = body.band(rng.bipolar()), sizzle = air.high(rng.bipolar());
+    out[i] = float(env * fadeOut(t, kLength) * (hands + 0.3f * sizzle));
   }
   return out;
 }
 
 Mono snare(Rng& rng) {
   constexpr double kLength = 0.32;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Svf noiseHigh(1800, 0.7), noiseLow(9000, 0.7);
   Sine low, high;
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -86,7 +93,7 @@ Mono snare(Rng& rng) {
 }
 
 Mono hat(double decay, double choke, Rng& rng) {
-  Mono out = render(choke);
+  Mono out = silence(choke);
   Metal metal(1.0);
   Svf ring(9500, 1.2), ringLowCut(7000, 0.7), noiseLowCut(8000, 0.7);
   for (std::size_t i = 0; i < out.size(); ++i) {
@@ -100,12 +107,14 @@ Mono hat(double decay, double choke, Rng& rng) {
 
 Mono ride(Rng& rng) {
   constexpr double kLength = 1.3;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Metal metal(1.47);
   Svf ring(6000, 0.9), ringLowCut(3500, 0.7), noiseLowCut(7000, 0.7);
+  // The bell of the cymbal rings on long enough to be heard as a pitch, so it is in key.
+  const double bellE = hz("E7"_n), bellA = hz("A7"_n);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
-    const double ping = 0.2 * (sine(2960, t) + 0.7 * sine(4180, t)) * std::exp(-t / 0.5);
+    const double ping = 0.08 * (sine(bellE, t) + 0.7 * sine(bellA, t)) * std::exp(-t / 0.5);
     const double tone = ringLowCut.high(ring.band(metal.next())) * std::exp(-t / 0.6);
     const double wash = noiseLowCut.high(rng.bipolar()) * std::exp(-t / 0.3);
     out[i] = float((ping + tone + 0.35 * wash) * rampIn(t, 0.0004) * fadeOut(t, kLength, 0.05));
@@ -113,14 +122,14 @@ Mono ride(Rng& rng) {
   return out;
 }
 
-Mono tom(double hz, Rng& rng) {
+Mono tom(double pitchHz, Rng& rng) {
   constexpr double kLength = 0.55;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Sine body;
-  Svf skin(2.5 * hz, 1.0);
+  Svf skin(2.5 * pitchHz, 1.0);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
-    const double tone = body.next(hz * (1 + 0.6 * std::exp(-t / 0.035))) * std::exp(-t / 0.2);
+    const double tone = body.next(pitchHz * (1 + 0.6 * std::exp(-t / 0.035))) * std::exp(-t / 0.2);
     const double hit = 0.25 * skin.band(rng.bipolar()) * std::exp(-t / 0.015);
     out[i] = float((tone + hit) * rampIn(t, 0.0005) * fadeOut(t, kLength));
   }
@@ -129,7 +138,7 @@ Mono tom(double hz, Rng& rng) {
 
 Mono rim(Rng& rng) {
   constexpr double kLength = 0.07;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Svf crack(3000, 1.5);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
@@ -141,14 +150,15 @@ Mono rim(Rng& rng) {
   return out;
 }
 
-Mono conga(double hz, double decay, float slap, Rng& rng) {
+Mono conga(double pitchHz, double decay, float slap, Rng& rng) {
   const double length = decay * 5 + 0.01;
-  Mono out = render(length);
+  Mono out = silence(length);
   Sine skin;
   Svf hand(1900, 1.1);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
-    const double tone = skin.next(hz * (1 + 0.08 * std::exp(-t / 0.01))) * std::exp(-t / decay);
+    const double tone =
+        skin.next(pitchHz * (1 + 0.08 * std::exp(-t / 0.01))) * std::exp(-t / decay);
     const double smack = slap * hand.band(rng.bipolar()) * std::exp(-t / 0.012);
     out[i] = float((tone + smack) * rampIn(t, 0.0008) * fadeOut(t, length));
   }
@@ -157,7 +167,7 @@ Mono conga(double hz, double decay, float slap, Rng& rng) {
 
 Mono shaker(Rng& rng) {
   constexpr double kLength = 0.11, kRise = 0.01;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Svf grains(7000, 1.0), lowCut(3500, 0.7);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
@@ -169,12 +179,12 @@ Mono shaker(Rng& rng) {
 
 Mono cowbell() {
   constexpr double kLength = 0.4;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Pulse low, high;  // tuned to E5 and A5, tones of both chords
-  Svf body(1800, 0.9);
+  Svf body(900, 1.4);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
-    const double env = 0.65 * std::exp(-t / 0.012) + 0.35 * std::exp(-t / 0.11);
+    const double env = 0.4 * std::exp(-t / 0.015) + 0.6 * std::exp(-t / 0.2);
     const float tone = body.band(low.next(hz("E5"_n), 0.5) + high.next(hz("A5"_n), 0.5));
     out[i] = float(tone * env * rampIn(t, 0.0005) * fadeOut(t, kLength));
   }
@@ -183,7 +193,7 @@ Mono cowbell() {
 
 Mono clave() {
   constexpr double kLength = 0.1;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   const double pitch = hz("E7"_n);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
@@ -194,13 +204,14 @@ Mono clave() {
 }
 
 Mono reverseCymbal(double seconds, Rng& rng) {
-  Mono crash = render(seconds);
+  Mono crash = silence(seconds);
   Metal metal(2.1);
   Svf shimmer(7000, 0.6), lowCut(4000, 0.7);
   for (std::size_t i = 0; i < crash.size(); ++i) {
     const double t = i * kDt;
     const float x = 0.6f * metal.next() + 0.5f * rng.bipolar();
-    crash[i] = float(lowCut.high(shimmer.band(x)) * std::exp(-t / (0.35 * seconds)));
+    const double tail = 1 - t / seconds;  // so that, reversed, the swell starts from silence
+    crash[i] = float(lowCut.high(shimmer.band(x)) * std::exp(-t / (0.35 * seconds)) * tail * tail);
   }
   // Played backwards it swells into the beat; the short fade stops it dead without a click.
   Mono out(crash.rbegin(), crash.rend());
@@ -210,7 +221,7 @@ Mono reverseCymbal(double seconds, Rng& rng) {
 
 Mono stomp(Rng& rng) {
   constexpr double kLength = 0.85;
-  Mono out = render(kLength);
+  Mono out = silence(kLength);
   Sine body, floor;
   Svf thump(180, 0.7), smack(900, 0.8);
   const double norm = 1 / std::tanh(1.8);
@@ -229,7 +240,7 @@ Mono stomp(Rng& rng) {
 
 Mono analog(const Note& note, const AnalogSound& s) {
   const double g = gate(note);
-  Mono out = render(s.amp.length(g));
+  Mono out = silence(s.amp.length(g));
   Saw first, second(0.37);
   Pulse pulse;
   Svf filter(s.cutoff, s.resonance);
@@ -289,14 +300,14 @@ Stereo sawStack(const Note& note, const SawStackSound& s, Rng& rng) {
 Mono subBass(const Note& note) {
   const Adsr amp{0.005, 0.3, 0.8, 0.06};
   const double g = gate(note);
-  Mono out = render(amp.length(g));
+  Mono out = silence(amp.length(g));
   Sine osc;
   // Gentle saturation adds the third harmonic, so the line is still heard on small speakers.
   const double norm = 1 / std::tanh(1.4);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
-    out[i] = float(std::tanh(1.4 * osc.next(hz(note.pitch))) * norm * amp.level(t, g) *
-                   note.velocity);
+    out[i] =
+        float(std::tanh(1.4 * osc.next(hz(note.pitch))) * norm * amp.level(t, g) * note.velocity);
   }
   return out;
 }
@@ -304,7 +315,7 @@ Mono subBass(const Note& note) {
 Mono fmBass(const Note& note) {
   const Adsr amp{0.002, 0.12, 0.35, 0.04};
   const double g = gate(note);
-  Mono out = render(amp.length(g));
+  Mono out = silence(amp.length(g));
   const double f = hz(note.pitch);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
@@ -345,24 +356,25 @@ Mono acidLine(const std::vector<Note>& steps) {
     if (i % 8 == 0) {
       // The cutoff also opens and closes once per loop, for the slow acid squelch.
       const double sweep = 0.5 - 0.5 * std::cos(kTwoPi * double(i) / kLoopFrames);
-      const double cutoff = (220 + 520 * sweep) * (1 + (accent ? 7 : 4) * env);
+      const double cutoff = (220 + 520 * sweep) * (1 + (accent ? 5 : 4) * env);
       filter.tune(cutoff, accent ? 9 : 6);
     }
-    out[i] = float(std::tanh(2.2 * filter.low(osc.next(freq))) * amp * (accent ? 1.0 : 0.75));
+    // Only mild drive: pushed harder, the resonance's overtones fold back above Nyquist.
+    out[i] = float(std::tanh(1.2 * filter.low(osc.next(freq))) * amp * (accent ? 1.0 : 0.75));
   }
   return out;
 }
 
 Mono organ(const Note& note) {
-  // Drawbars 16', 8', 5 1/3', 4', 2 2/3', 2' and a decaying second-harmonic percussion.
+  // Drawbars 16' to 1' and a decaying second-harmonic percussion.
   struct Drawbar {
     double ratio, level;
   };
-  constexpr std::array<Drawbar, 6> kDrawbars{
-      {{0.5, 0.7}, {1, 1.0}, {1.5, 0.6}, {2, 0.5}, {3, 0.2}, {4, 0.25}}};
+  constexpr std::array<Drawbar, 8> kDrawbars{
+      {{0.5, 0.7}, {1, 1.0}, {1.5, 0.6}, {2, 0.5}, {3, 0.2}, {4, 0.25}, {6, 0.12}, {8, 0.15}}};
   const Adsr amp{0.003, 0.05, 1.0, 0.035};
   const double g = gate(note), f = hz(note.pitch);
-  Mono out = render(amp.length(g));
+  Mono out = silence(amp.length(g));
   std::vector<Phasor> bars;
   for (const Drawbar& d : kDrawbars) bars.emplace_back(f * d.ratio);
   Phasor percussion(2 * f);
@@ -370,7 +382,7 @@ Mono organ(const Note& note) {
     const double t = i * kDt;
     double v = 0.5 * percussion.next() * std::exp(-t / 0.2);
     for (std::size_t b = 0; b < bars.size(); ++b) v += kDrawbars[b].level * bars[b].next();
-    out[i] = float(v / 3.75 * amp.level(t, g) * note.velocity);
+    out[i] = float(v / 4 * amp.level(t, g) * note.velocity);
   }
   return out;
 }
@@ -379,7 +391,7 @@ Mono piano(const Note& note) {
   // Slightly stretched partials, the higher ones dying sooner; velocity brightens the tone.
   constexpr double kInharmonicity = 0.00035, kDamper = 0.18;
   const double g = gate(note), f = hz(note.pitch);
-  Mono out = render(g + kDamper);
+  Mono out = silence(g + kDamper);
   const double sustain = 1.8 * std::exp(-(note.pitch - 60) / 24.0);
   const double dullness = 0.45 - 0.25 * note.velocity;
   std::vector<Phasor> partials;
@@ -409,7 +421,7 @@ Mono piano(const Note& note) {
 Mono electricPiano(const Note& note) {
   const Adsr amp{0.002, 1.6, 0.0, 0.25};
   const double g = gate(note), f = hz(note.pitch);
-  Mono out = render(amp.length(g));
+  Mono out = silence(amp.length(g));
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
     // A bright bark at the attack, mellowing into a near-sine.
@@ -423,14 +435,15 @@ Mono electricPiano(const Note& note) {
 
 Mono pluck(const Note& note, Rng& rng) {
   // Plucked string: a burst of noise circulating in a tuned, slightly lossy delay loop.
-  constexpr double kRing = 0.35;
+  constexpr double kRing = 0.5;
   const double g = gate(note), f = hz(note.pitch);
   std::vector<double> string(std::size_t(frames(g + kRing)));
   const double period = kSampleRate / f - 0.5;  // the averaging filter adds half a sample
   const int whole = int(period);
   const double frac = period - whole;
-  const double loss = std::exp(-6.9 / (0.9 * f));  // 0.9 s to fall by 60 dB
-  OnePole tone(2500 + 4000 * note.velocity);
+  const double loss = std::exp(-6.9 / (1.4 * f));  // 1.4 s to fall by 60 dB
+  // A dark burst: white noise makes every note start with a hard, full-band tick.
+  Svf tone(1200 + 2500 * note.velocity, 0.7);
   std::vector<double> burst(std::size_t(whole + 1));
   double mean = 0;
   for (double& x : burst) mean += x = tone.low(rng.bipolar());
@@ -453,10 +466,10 @@ Mono pluck(const Note& note, Rng& rng) {
 Mono bell(const Note& note) {
   constexpr double kRing = 1.0;
   const double g = gate(note), f = hz(note.pitch);
-  Mono out = render(g + kRing);
+  Mono out = silence(g + kRing);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
-    const double index = 2.2 * std::exp(-t / 0.45) + 0.35;
+    const double index = 1.6 * std::exp(-t / 0.4) + 0.25;
     const double v = std::sin(kTwoPi * f * t + index * sine(3.5 * f, t));
     const double damp = t < g ? 1 : fadeOut(t, g + kRing, kRing);
     out[i] = float(v * std::exp(-t / 1.1) * rampIn(t, 0.001) * damp * damp * note.velocity);
@@ -469,22 +482,24 @@ Mono voice(const Note& note, Vowel vowel, const Adsr& amp, double detuneCents, R
     double hz, bandwidth, gain;
   };
   constexpr std::array<std::array<Formant, 3>, 5> kVowels{{
-      {{{800, 90, 1.0}, {1150, 110, 0.5}, {2900, 150, 0.25}}},  // a
-      {{{400, 80, 1.0}, {2000, 110, 0.35}, {2700, 150, 0.25}}},  // e
-      {{{270, 70, 1.0}, {2300, 110, 0.2}, {3000, 150, 0.15}}},   // i
-      {{{450, 80, 1.0}, {800, 100, 0.6}, {2830, 150, 0.1}}},     // o
-      {{{325, 70, 1.0}, {700, 100, 0.3}, {2530, 150, 0.05}}},    // u
+      {{{800, 90, 1.0}, {1150, 110, 0.6}, {2900, 250, 0.4}}},   // a
+      {{{400, 80, 1.0}, {2000, 120, 0.5}, {2700, 250, 0.4}}},   // e
+      {{{270, 70, 1.0}, {2300, 120, 0.35}, {3000, 250, 0.3}}},  // i
+      {{{450, 80, 1.0}, {800, 100, 0.7}, {2830, 250, 0.2}}},    // o
+      {{{325, 70, 1.0}, {700, 100, 0.4}, {2530, 250, 0.1}}},    // u
   }};
   const auto& formants = kVowels[int(vowel)];
   std::vector<Svf> tract;
   for (const Formant& fm : formants) tract.emplace_back(fm.hz, fm.hz / fm.bandwidth);
   const double g = gate(note), f = hz(note.pitch) * cents(detuneCents);
-  Mono out = render(amp.length(g));
+  Mono out = silence(amp.length(g));
   Saw glottis(rng.uniform());
+  OnePole tilt(900);  // a sawtooth is too buzzy; the glottal pulse falls off faster
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = i * kDt;
     const double vibrato = cents(18 * rampIn(std::max(0.0, t - 0.12), 0.3) * sine(5.2, t));
-    const float source = glottis.next(f * vibrato) + 0.05f * rng.bipolar();  // a little breath
+    const float breath = 0.05f * rng.bipolar();
+    const float source = 3 * tilt.low(glottis.next(f * vibrato)) + breath;
     double v = 0;
     for (std::size_t k = 0; k < tract.size(); ++k) v += formants[k].gain * tract[k].band(source);
     out[i] = float(v * amp.level(t, g) * note.velocity);
@@ -495,16 +510,20 @@ Mono voice(const Note& note, Vowel vowel, const Adsr& amp, double detuneCents, R
 Stereo drone(const std::vector<int>& pitches) {
   // Each pitch is a pair of saws one cycle per loop apart (a slow beat), and every saw
   // makes a whole number of cycles per loop, so the drone meets itself at the seam.
+  // Each saw also starts at its own phase: if all of them wrapped together at frame 0 they
+  // would thump once per loop.
   Stereo out(kLoopFrames);
+  std::int64_t offset = 0;
+  auto saw = [&](std::int64_t cycles, std::int64_t t) {
+    const std::int64_t position = (cycles * t + offset) % kLoopFrames;
+    return float(sawAt(double(position) / kLoopFrames, double(cycles) / kLoopFrames));
+  };
   for (int pitch : pitches) {
     const std::int64_t cycles = std::llround(hz(pitch) * kLoopFrames * kDt);
-    for (std::int64_t t = 0; t < kLoopFrames; ++t) {
-      auto saw = [&](std::int64_t c) {
-        return float(sawAt(double(c * t % kLoopFrames) / kLoopFrames, double(c) / kLoopFrames));
-      };
-      out.l[t] += saw(cycles);
-      out.r[t] += saw(cycles + 1);
-    }
+    for (std::int64_t t = 0; t < kLoopFrames; ++t) out.l[t] += saw(cycles, t);
+    offset += kLoopFrames / 7;
+    for (std::int64_t t = 0; t < kLoopFrames; ++t) out.r[t] += saw(cycles + 1, t);
+    offset += kLoopFrames / 7;
   }
   Svf left(500, 1.2), right(500, 1.2);
   processLooped(out, [&](int t, float& l, float& r) {

@@ -19,9 +19,9 @@ Mono clap(Rng& rng);
 Mono snare(Rng& rng);
 Mono hat(double decay, double choke, Rng& rng);  // cut off after `choke` seconds
 Mono ride(Rng& rng);
-Mono tom(double hz, Rng& rng);
+Mono tom(double pitchHz, Rng& rng);
 Mono rim(Rng& rng);
-Mono conga(double hz, double decay, float slap, Rng& rng);
+Mono conga(double pitchHz, double decay, float slap, Rng& rng);
 Mono shaker(Rng& rng);
 Mono cowbell();
 Mono clave();

@@ -73,7 +73,8 @@ Loop kickVariations() {
 Loop claps() {
   Rng rng(13);
   Loop loop;
-  for (const Hit& h : grid("....X.......X.......X.......X..o")) loop.add(clap(rng), h.beat, h.velocity);
+  for (const Hit& h : grid("....X.......X.......X.......X..o"))
+    loop.add(clap(rng), h.beat, h.velocity);
   reverb(loop.audio, 0.9, 0.3);
   return loop;
 }
@@ -182,7 +183,7 @@ Loop shakerGroove() {
 Loop cowbellAndClave() {
   Loop loop;
   for (const Hit& h : grid("X.....X.....X.......X...X.......")) {  // son clave, 3-2
-    loop.add(clave(), h.beat, 0.8f * h.velocity, -0.3f);
+    loop.add(clave(), h.beat, 0.5f * h.velocity, -0.3f);
   }
   for (const Hit& h : grid("..x...X...x..x....x...X...x.x.x.")) {
     loop.add(cowbell(), h.beat, h.velocity, 0.3f);
@@ -206,12 +207,12 @@ Loop vocalChops() {
     Vowel vowel;
   };
   const std::vector<Chop> chops = {
-      {{0.0, 0.5, "E5"_n}, Vowel::kA},        {{0.75, 0.25, "D5"_n, 0.8f}, Vowel::kO},
-      {{1.25, 0.5, "C5"_n}, Vowel::kA},       {{2.5, 0.25, "A4"_n, 0.8f}, Vowel::kE},
-      {{2.75, 0.5, "C5"_n}, Vowel::kO},       {{3.5, 0.25, "E5"_n, 0.9f}, Vowel::kA},
-      {{4.0, 0.5, "C5"_n}, Vowel::kA},        {{4.75, 0.25, "A4"_n, 0.8f}, Vowel::kO},
-      {{5.25, 0.5, "C5"_n}, Vowel::kA},       {{6.5, 0.25, "F4"_n, 0.8f}, Vowel::kE},
-      {{6.75, 0.5, "A4"_n}, Vowel::kO},       {{7.5, 0.25, "E5"_n, 0.9f}, Vowel::kA},
+      {{0.0, 0.5, "E5"_n}, Vowel::kA},  {{0.75, 0.25, "D5"_n, 0.8f}, Vowel::kO},
+      {{1.25, 0.5, "C5"_n}, Vowel::kA}, {{2.5, 0.25, "A4"_n, 0.8f}, Vowel::kE},
+      {{2.75, 0.5, "C5"_n}, Vowel::kO}, {{3.5, 0.25, "E5"_n, 0.9f}, Vowel::kA},
+      {{4.0, 0.5, "C5"_n}, Vowel::kA},  {{4.75, 0.25, "A4"_n, 0.8f}, Vowel::kO},
+      {{5.25, 0.5, "C5"_n}, Vowel::kA}, {{6.5, 0.25, "F4"_n, 0.8f}, Vowel::kE},
+      {{6.75, 0.5, "A4"_n}, Vowel::kO}, {{7.5, 0.25, "E5"_n, 0.9f}, Vowel::kA},
   };
   const Adsr envelope{0.004, 0.15, 0.8, 0.03};
   Loop loop;
@@ -256,12 +257,12 @@ Loop offbeatBass() {
                           .envAmount = 2500,
                           .envDecay = 0.08,
                           .resonance = 1.5,
-                          .amp = {0.002, 0.12, 0.5, 0.04}};
+                          .amp = {0.002, 0.2, 0.7, 0.04}};
   constexpr std::array<int, 4> kDegrees = {0, 0, 2, 4};
   std::vector<Note> notes;
   for (int bar = 0; bar < 2; ++bar) {
     for (int beat = 0; beat < 4; ++beat) {
-      notes.push_back({bar * kBeatsPerBar + beat + 0.5, 0.3, chordTone(bar, kDegrees[beat], 2)});
+      notes.push_back({bar * kBeatsPerBar + beat + 0.5, 0.35, chordTone(bar, kDegrees[beat], 2)});
     }
   }
   Loop loop;
@@ -292,8 +293,8 @@ Loop acidBass() {
   std::vector<Note> notes;
   for (int bar = 0; bar < 2; ++bar) {
     for (const Step& s : kBar) {
-      notes.push_back({bar * kBeatsPerBar + s.step * 0.25, 0.125, chordTone(bar, s.degree, s.octave),
-                       s.accent ? 1.0f : 0.7f, s.slide});
+      notes.push_back({bar * kBeatsPerBar + s.step * 0.25, 0.125,
+                       chordTone(bar, s.degree, s.octave), s.accent ? 1.0f : 0.7f, s.slide});
     }
   }
   // A note that slides on is held until the next one takes over.
@@ -348,16 +349,16 @@ Loop octaveBass() {
 
 // ---- Song: chords --------------------------------------------------------------------
 
-struct Hit16 {
+struct ChordHit {
   double beat, length;
   float velocity;
 };
 
 // The same rhythm in both bars, each chord voiced from `lowest` up.
-std::vector<Note> comp(const std::vector<Hit16>& rhythm, int lowest, int count) {
+std::vector<Note> comp(const std::vector<ChordHit>& rhythm, int lowest, int count) {
   std::vector<Note> notes;
   for (int bar = 0; bar < 2; ++bar) {
-    for (const Hit16& h : rhythm) {
+    for (const ChordHit& h : rhythm) {
       for (int pitch : voicing(bar, lowest, count)) {
         notes.push_back({bar * kBeatsPerBar + h.beat, h.length, pitch, h.velocity});
       }
@@ -375,11 +376,11 @@ Loop chordStabs() {
                             .envAmount = 3000,
                             .envDecay = 0.09,
                             .resonance = 0.9,
-                            .amp = {0.002, 0.15, 0.3, 0.08}};
+                            .amp = {0.002, 0.15, 0.5, 0.08}};
   Loop loop;
-  loop.play(comp({{0.75, 0.2, 1}, {1.5, 0.2, 0.8f}, {2.5, 0.2, 0.9f}, {3.25, 0.2, 0.8f}},
-                 "A3"_n, 4),
-            [&](const Note& n) { return sawStack(n, sound, rng); });
+  loop.play(
+      comp({{0.75, 0.25, 1}, {1.5, 0.25, 0.8f}, {2.5, 0.25, 0.9f}, {3.25, 0.25, 0.8f}}, "A3"_n, 4),
+      [&](const Note& n) { return sawStack(n, sound, rng); });
   pingPong(loop.audio, 0.75, 0.35, 0.3);
   reverb(loop.audio, 1.2, 0.15);
   return loop;
@@ -387,7 +388,10 @@ Loop chordStabs() {
 
 Loop organChords() {
   Loop loop;
-  loop.play(comp({{0.5, 0.3, 1}, {1.25, 0.2, 0.8f}, {2.0, 0.45, 0.9f}, {2.75, 0.2, 0.8f},
+  loop.play(comp({{0.5, 0.3, 1},
+                  {1.25, 0.2, 0.8f},
+                  {2.0, 0.45, 0.9f},
+                  {2.75, 0.2, 0.8f},
                   {3.5, 0.4, 0.9f}},
                  "C4"_n, 4),
             organ);
@@ -397,12 +401,13 @@ Loop organChords() {
 }
 
 Loop housePiano() {
-  const std::vector<Hit16> rhythm = {{0, 0.4, 1},      {0.75, 0.2, 0.7f}, {1.5, 0.4, 0.9f},
-                                     {2.5, 0.2, 0.7f}, {3.0, 0.4, 0.95f}, {3.5, 0.25, 0.75f}};
+  const std::vector<ChordHit> rhythm = {{0, 0.4, 1},      {0.75, 0.2, 0.7f}, {1.5, 0.4, 0.9f},
+                                        {2.5, 0.2, 0.7f}, {3.0, 0.4, 0.95f}, {3.5, 0.25, 0.75f}};
   std::vector<Note> notes = comp(rhythm, "E4"_n, 4);
   for (int bar = 0; bar < 2; ++bar) {  // and the root below, for weight
-    for (const Hit16& h : rhythm) {
-      notes.push_back({bar * kBeatsPerBar + h.beat, h.length, chordTone(bar, 0, 3), 0.8f * h.velocity});
+    for (const ChordHit& h : rhythm) {
+      notes.push_back(
+          {bar * kBeatsPerBar + h.beat, h.length, chordTone(bar, 0, 3), 0.8f * h.velocity});
     }
   }
   Loop loop;
@@ -431,8 +436,7 @@ Loop brassStabs() {
 
 Loop electricPianoComp() {
   Loop loop;
-  loop.play(comp({{0, 1.25, 0.9f}, {1.5, 1.0, 0.7f}, {2.75, 1.0, 0.8f}}, "G3"_n, 4),
-            electricPiano);
+  loop.play(comp({{0, 1.25, 0.9f}, {1.5, 1.0, 0.7f}, {2.75, 1.0, 0.8f}}, "G3"_n, 4), electricPiano);
   autoPan(loop.audio, 16, 0.5f);
   reverb(loop.audio, 1.6, 0.2);
   return loop;
@@ -442,11 +446,8 @@ Loop electricPianoComp() {
 
 Loop strings() {
   Rng rng(19);
-  const SawStackSound sound{.voices = 7,
-                            .detuneCents = 14,
-                            .width = 0.9f,
-                            .cutoff = 2800,
-                            .amp = {0.3, 0.5, 0.85, 0.6}};
+  const SawStackSound sound{
+      .voices = 7, .detuneCents = 14, .width = 0.9f, .cutoff = 2800, .amp = {0.3, 0.5, 0.85, 0.6}};
   Loop loop;
   // Whole bars; the release of one chord crossfades into the swell of the next.
   loop.play(comp({{0, 4, 1}}, "E4"_n, 4), [&](const Note& n) { return sawStack(n, sound, rng); });
@@ -492,11 +493,11 @@ Loop squareLead() {
                           .amp = {0.005, 0.25, 0.7, 0.08},
                           .vibratoCents = 14};
   const std::vector<Note> melody = {
-      {0.0, 0.5, "E5"_n},  {0.75, 0.25, "D5"_n, 0.8f}, {1.0, 0.5, "C5"_n},
-      {1.5, 0.75, "A4"_n}, {2.5, 0.25, "C5"_n, 0.8f},  {2.75, 0.25, "D5"_n, 0.85f},
-      {3.0, 0.75, "E5"_n}, {3.75, 0.25, "G5"_n, 0.8f}, {4.0, 0.5, "E5"_n},
-      {4.75, 0.25, "C5"_n, 0.8f}, {5.0, 1.0, "A4"_n},  {6.0, 0.5, "G4"_n, 0.85f},
-      {6.5, 0.5, "A4"_n},  {7.0, 0.5, "C5"_n},         {7.5, 0.25, "D5"_n, 0.8f},
+      {0.0, 0.5, "E5"_n},         {0.75, 0.25, "D5"_n, 0.8f}, {1.0, 0.5, "C5"_n},
+      {1.5, 0.75, "A4"_n},        {2.5, 0.25, "C5"_n, 0.8f},  {2.75, 0.25, "D5"_n, 0.85f},
+      {3.0, 0.75, "E5"_n},        {3.75, 0.25, "G5"_n, 0.8f}, {4.0, 0.5, "E5"_n},
+      {4.75, 0.25, "C5"_n, 0.8f}, {5.0, 1.0, "A4"_n},         {6.0, 0.5, "G4"_n, 0.85f},
+      {6.5, 0.5, "A4"_n},         {7.0, 0.5, "C5"_n},         {7.5, 0.25, "D5"_n, 0.8f},
   };
   Loop loop;
   loop.play(melody, [&](const Note& n) { return analog(n, sound); });
@@ -524,11 +525,12 @@ Loop pluckCounterMelody() {
   for (int bar = 0; bar < 2; ++bar) {
     const std::vector<int> chord = voicing(bar, "C5"_n, 4);
     for (const Step& s : kBar) {
-      notes.push_back({bar * kBeatsPerBar + s.beat, 0.25, chord[s.tone], s.velocity});
+      notes.push_back({bar * kBeatsPerBar + s.beat, 0.4, chord[s.tone], s.velocity});
     }
   }
   Loop loop;
-  loop.play(notes, [&](const Note& n) { return pluck(n, rng); }, 1, 0.15f);
+  loop.play(
+      notes, [&](const Note& n) { return pluck(n, rng); }, 1, 0.15f);
   pingPong(loop.audio, 0.75, 0.4, 0.35);
   reverb(loop.audio, 1.5, 0.2);
   return loop;
@@ -580,7 +582,7 @@ struct Recipe {
 const std::array<Recipe, kPadCount> kRecipes = {{
     {{1, Role::kExtras, "congas"}, congas, 1},
     {{2, Role::kExtras, "shaker"}, shakerGroove, 1},
-    {{3, Role::kSong, "sub bass"}, subBassLine, 1},
+    {{3, Role::kSong, "sub bass"}, subBassLine, 0.75f},
     {{4, Role::kSong, "offbeat bass"}, offbeatBass, 1},
     {{5, Role::kExtras, "cowbell and clave"}, cowbellAndClave, 1},
     {{6, Role::kSong, "acid bass"}, acidBass, 1},
@@ -592,15 +594,15 @@ const std::array<Recipe, kPadCount> kRecipes = {{
     {{12, Role::kDrums, "kick variations"}, kickVariations, 1},
     {{13, Role::kDrums, "claps"}, claps, 1},
     {{14, Role::kSong, "house piano"}, housePiano, 1},
-    {{15, Role::kSong, "square lead"}, squareLead, 1},
+    {{15, Role::kSong, "square lead"}, squareLead, 0.75f},
     {{16, Role::kSong, "arpeggio"}, arpeggio, 1},
     {{17, Role::kDrums, "closed hats"}, closedHats, 1},
-    {{18, Role::kDrums, "open hats"}, openHats, 1},
+    {{18, Role::kDrums, "open hats"}, openHats, 0.8f},
     {{19, Role::kSong, "strings"}, strings, 1},
     {{20, Role::kSong, "octave bass"}, octaveBass, 1},
     {{21, Role::kExtras, "vocal chops"}, vocalChops, 1},
-    {{22, Role::kSong, "bells"}, bells, 1},
-    {{23, Role::kDrums, "shuffle ride"}, shuffleRide, 1},
+    {{22, Role::kSong, "bells"}, bells, 0.75f},
+    {{23, Role::kDrums, "shuffle ride"}, shuffleRide, 0.75f},
     {{24, Role::kDrums, "toms and rims"}, tomsAndRims, 1},
     {{25, Role::kSong, "choir"}, choir, 1},
     {{26, Role::kSong, "brass stabs"}, brassStabs, 1},
@@ -625,16 +627,18 @@ Stereo centred(const Mono& sound) {
 
 }  // namespace
 
-PadInfo padInfo(int pad) { return recipe(pad).info; }
+PadInfo padInfo(int pad) {
+  return recipe(pad).info;
+}
 
 Loop renderLoop(int pad) {
   const Recipe& r = recipe(pad);
   Loop loop = r.build();
   for (const Note& n : loop.notes) {
     if (!fitsHarmony(n)) {
-      throw std::logic_error("pad " + std::to_string(pad) + " plays MIDI note " +
-                             std::to_string(n.pitch) + " at beat " + std::to_string(n.beat) +
-                             ", outside the harmony");
+      throw std::logic_error("pad " + std::to_string(pad) + " (" + std::string(r.info.name) +
+                             ") plays MIDI note " + std::to_string(n.pitch) + " at beat " +
+                             std::to_string(n.beat) + ", outside the harmony");
     }
   }
   monoBelow(loop.audio, 150);

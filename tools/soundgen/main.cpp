@@ -17,8 +17,9 @@ int main(int argc, char** argv) {
   try {
     std::filesystem::create_directories(dir);
     for (int pad = 1; pad <= soundgen::kPadCount; ++pad) {
-      soundgen::writeFlac(dir / ("b" + std::to_string(pad) + ".flac"),
-                          soundgen::renderLoop(pad).audio);
+      // Not "b" + ...: GCC 12 gives a false -Wrestrict for a literal on the left at -O3.
+      const std::string name = std::string("b").append(std::to_string(pad)).append(".flac");
+      soundgen::writeFlac(dir / name, soundgen::renderLoop(pad).audio);
     }
     soundgen::writeFlac(dir / "stomp.flac", soundgen::renderStomp());
     soundgen::writeFlac(dir / "bd.flac", soundgen::renderBassDrum());

@@ -184,7 +184,8 @@ void monoBelow(Stereo& s, double hz) {
 
 float peak(const Stereo& s) {
   float p = 0;
-  for (std::size_t i = 0; i < s.frames(); ++i) p = std::max({p, std::abs(s.l[i]), std::abs(s.r[i])});
+  for (std::size_t i = 0; i < s.frames(); ++i)
+    p = std::max({p, std::abs(s.l[i]), std::abs(s.r[i])});
   return p;
 }
 

@@ -17,7 +17,7 @@ namespace pads {
 // Threads: push() and commit() from one producer thread, consume() from one consumer thread.
 // All three are wait-free and allocation-free; the storage is sized in the constructor.
 template <typename T>
-  requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 class CommandQueue {
  public:
   explicit CommandQueue(size_t capacity)

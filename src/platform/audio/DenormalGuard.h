@@ -2,44 +2,54 @@
 
 #include <cstdint>
 
-#if defined(__SSE__) || defined(__x86_64__)
+#if defined(__x86_64__) || defined(__SSE__)
 #include <xmmintrin.h>
 #endif
 
 namespace pads {
 
-// Makes the current thread flush denormal floats to zero for the guard's lifetime and restores
-// the previous mode afterwards. Decaying signals otherwise turn into denormals, which are many
-// times slower to compute on most CPUs. Costs a few cycles; real-time safe.
+// Makes the current thread treat denormal floats as zero for the guard's lifetime and restores
+// the thread's previous mode afterwards. Decaying signals otherwise sink into denormals, which
+// many CPUs compute many times slower. Costs a few cycles; real-time safe.
 class DenormalGuard {
  public:
-#if defined(__SSE__) || defined(__x86_64__)
-  // Flush-to-zero (bit 15) and denormals-are-zero (bit 6).
-  static constexpr unsigned kFlushBits = 0x8040;
-  DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushBits); }
-  ~DenormalGuard() { _mm_setcsr(saved_); }
-
- private:
-  unsigned saved_;
-#elif defined(__aarch64__)
-  // FPCR.FZ (bit 24).
-  static constexpr uint64_t kFlushBits = uint64_t{1} << 24;
-  DenormalGuard() {
-    asm volatile("mrs %0, fpcr" : "=r"(saved_));
-    asm volatile("msr fpcr, %0" : : "r"(saved_ | kFlushBits));
-  }
-  ~DenormalGuard() { asm volatile("msr fpcr, %0" : : "r"(saved_)); }
-
- private:
-  uint64_t saved_;
-#else
-  // Other CPUs: the mixer keeps working, only slower should denormals appear.
-  DenormalGuard() = default;
-#endif
-
- public:
+  DenormalGuard() : saved_(readMode()) { writeMode(saved_ | kFlushBits); }
+  ~DenormalGuard() { writeMode(saved_); }
   DenormalGuard(const DenormalGuard&) = delete;
   DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+ private:
+#if defined(__x86_64__) || defined(__SSE__)
+  using Mode = unsigned;
+  static constexpr Mode kFlushBits = 0x8040;  // MXCSR: flush to zero, denormals are zero
+  static Mode readMode() {
+    return _mm_getcsr();
+  }
+  static void writeMode(Mode mode) {
+    _mm_setcsr(mode);
+  }
+#elif defined(__aarch64__)
+  using Mode = uint64_t;
+  static constexpr Mode kFlushBits = Mode{1} << 24;  // FPCR.FZ
+  static Mode readMode() {
+    Mode mode;
+    asm volatile("mrs %0, fpcr" : "=r"(mode));
+    return mode;
+  }
+  static void writeMode(Mode mode) {
+    asm volatile("msr fpcr, %0" : : "r"(mode));
+  }
+#else
+  // Elsewhere the default mode stays: the mixer still works, only slower should denormals appear.
+  using Mode = int;
+  static constexpr Mode kFlushBits = 0;
+  static Mode readMode() {
+    return 0;
+  }
+  static void writeMode(Mode) {}
+#endif
+
+  Mode saved_;
 };
 
 }  // namespace pads

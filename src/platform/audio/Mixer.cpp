@@ -158,7 +158,9 @@ void Mixer::stop(Playback playback) {
   impl_->push(command);
 }
 
-void Mixer::commit() { impl_->queue.commit(); }
+void Mixer::commit() {
+  impl_->queue.commit();
+}
 
 bool Mixer::ended(Playback playback) const {
   if (!impl_->owns(playback)) return true;
@@ -177,7 +179,9 @@ int64_t Mixer::position(Playback playback) const {
   return impl_->readings[playback.slot].position.load(std::memory_order_relaxed);
 }
 
-uint64_t Mixer::droppedCommands() const { return impl_->dropped; }
+uint64_t Mixer::droppedCommands() const {
+  return impl_->dropped;
+}
 
 void Mixer::render(float* out, int frames) noexcept {
   if (out == nullptr || frames <= 0) return;

@@ -43,8 +43,8 @@ struct StereoPeak {
 class Mixer {
  public:
   struct Config {
-    int maxVoices = 128;        // playbacks at once, fading ones included
-    int queueCapacity = 4096;   // commands in flight between app and audio thread
+    int maxVoices = 128;       // playbacks at once, fading ones included
+    int queueCapacity = 4096;  // commands in flight between app and audio thread
   };
 
   explicit Mixer(Config config);
@@ -68,7 +68,7 @@ class Mixer {
 
   // Live readings, published by the audio thread after each block.
   StereoPeak peak(Playback playback) const;
-  bool ended(Playback playback) const;  // its loops are used up, or it was stopped
+  bool ended(Playback playback) const;        // its loops are used up, or it was stopped
   int64_t position(Playback playback) const;  // frames into the sound; 0 once ended
 
   // Commands dropped because the queue was full (should stay 0).

@@ -61,7 +61,8 @@ Sound loadSound(const std::filesystem::path& file, std::string name) {
   SF_INFO info{};
   const SndfilePtr sound(sf_open(file.c_str(), SFM_READ, &info));
   if (!sound) {
-    throw AssetError(file, std::string("not a sound file, or corrupt (") + sf_strerror(nullptr) + ")");
+    throw AssetError(file,
+                     std::string("not a sound file, or corrupt (") + sf_strerror(nullptr) + ")");
   }
   if (info.channels < 1 || info.samplerate < 1) throw AssetError(file, "bad header");
   if (info.frames == 0) throw AssetError(file, "holds no audio");

@@ -1,9 +1,21 @@
 #include "platform/audio/Voice.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace pads {
+
+namespace {
+
+// |x| as its bit pattern. Non-negative floats order like their bit patterns, and a maximum over
+// integers lets the compiler vectorise the mixing loops, which a float maximum (with its NaN
+// rules) does not.
+int32_t magnitude(float x) {
+  return std::bit_cast<int32_t>(x) & 0x7fffffff;
+}
+
+}  // namespace
 
 StereoPeak Voice::peak() const {
   return {std::max(windowPeak_[0], previousPeak_[0]), std::max(windowPeak_[1], previousPeak_[1])};
@@ -80,8 +92,8 @@ bool Voice::render(float* out, int frames) {
 
 void Voice::mixSpan(float* out, int frames) {
   const float* in = samples_ + 2 * position_;
-  float peakLeft = windowPeak_[0];
-  float peakRight = windowPeak_[1];
+  int32_t peakLeft = magnitude(windowPeak_[0]);
+  int32_t peakRight = magnitude(windowPeak_[1]);
   if (ramping()) {
     // std::lerp lands exactly on the target at the ramp's last frame.
     const float length = static_cast<float>(rampLength_);
@@ -91,8 +103,8 @@ void Voice::mixSpan(float* out, int frames) {
       const float right = in[2 * i + 1] * gain_;
       out[2 * i] += left;
       out[2 * i + 1] += right;
-      peakLeft = std::max(peakLeft, std::fabs(left));
-      peakRight = std::max(peakRight, std::fabs(right));
+      peakLeft = std::max(peakLeft, magnitude(left));
+      peakRight = std::max(peakRight, magnitude(right));
     }
   } else if (gain_ != 0) {
     const float gain = gain_;
@@ -101,13 +113,13 @@ void Voice::mixSpan(float* out, int frames) {
       const float right = in[2 * i + 1] * gain;
       out[2 * i] += left;
       out[2 * i + 1] += right;
-      peakLeft = std::max(peakLeft, std::fabs(left));
-      peakRight = std::max(peakRight, std::fabs(right));
+      peakLeft = std::max(peakLeft, magnitude(left));
+      peakRight = std::max(peakRight, magnitude(right));
     }
   }
   // A silent voice (most of the pads' loops, most of the time) only moves its position on.
-  windowPeak_[0] = peakLeft;
-  windowPeak_[1] = peakRight;
+  windowPeak_[0] = std::bit_cast<float>(peakLeft);
+  windowPeak_[1] = std::bit_cast<float>(peakRight);
 }
 
 }  // namespace pads

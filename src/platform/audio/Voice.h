@@ -11,8 +11,8 @@ namespace pads {
 // its gain and the peaks it produced. Audio thread only; every call is real-time safe.
 class Voice {
  public:
-  static constexpr int kVolumeRampFrames = 64;  // ~1.3 ms: long enough to avoid zipper noise
-  static constexpr int kStopFadeFrames = 128;   // ~2.7 ms: a stop without a click
+  static constexpr int kVolumeRampFrames = 64;   // ~1.3 ms: long enough to avoid zipper noise
+  static constexpr int kStopFadeFrames = 128;    // ~2.7 ms: a stop without a click
   static constexpr int kPeakWindowFrames = 800;  // 1/60 s: one reading per displayed frame
 
   bool playing() const { return playing_; }

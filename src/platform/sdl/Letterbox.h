@@ -10,7 +10,7 @@ struct Point {
 // scaled to fit, its aspect kept, centred between bars. Pure; any thread.
 struct Letterbox {
   double areaWidth = 0, areaHeight = 0;
-  double scale = 1;  // area units per layout unit
+  double scale = 1;     // area units per layout unit
   double x = 0, y = 0;  // where the layout's origin falls in the area
 
   static Letterbox fit(double layoutWidth, double layoutHeight, double areaWidth,

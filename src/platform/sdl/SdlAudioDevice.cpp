@@ -59,7 +59,6 @@ void SdlAudioDevice::keepTime(double nowMs) {
   }
 }
 
-
 void SdlAudioDevice::deviceRemoved(SDL_AudioDeviceID device, double nowMs) {
   if (device_ == 0 || device != device_) return;
   // Closing joins the device's thread, so the mixer is rendered from one thread at a time.

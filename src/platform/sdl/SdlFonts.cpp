@@ -18,7 +18,8 @@ TTF_Font* open(const std::filesystem::path& file) {
 }  // namespace
 
 SdlFonts::SdlFonts(const std::filesystem::path& regular) {
-  if (TTF_Init() != 0) throw AssetError(regular, std::string("cannot start fonts: ") + TTF_GetError());
+  if (TTF_Init() != 0)
+    throw AssetError(regular, std::string("cannot start fonts: ") + TTF_GetError());
   try {
     regular_ = {open(regular), kOpenSize};
     const std::filesystem::path bold =

@@ -17,15 +17,19 @@ void SdlInput::handle(const SDL_Event& event) {
       if (down == mouseDown_) return;
       mouseDown_ = down;
       const Point p = toLayout(b.x, b.y);
-      if (down) scene_.pointerDown(Scene::kMouse, p.x, p.y);
-      else scene_.pointerUp(Scene::kMouse, p.x, p.y);
+      if (down)
+        scene_.pointerDown(Scene::kMouse, p.x, p.y);
+      else
+        scene_.pointerUp(Scene::kMouse, p.x, p.y);
       return;
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) return;
       const Point p = toLayout(event.motion.x, event.motion.y);
-      if (mouseDown_) scene_.pointerMove(Scene::kMouse, p.x, p.y);
-      else scene_.hover(p.x, p.y);
+      if (mouseDown_)
+        scene_.pointerMove(Scene::kMouse, p.x, p.y);
+      else
+        scene_.hover(p.x, p.y);
       return;
     }
     case SDL_FINGERDOWN:
@@ -47,11 +51,14 @@ void SdlInput::handle(const SDL_Event& event) {
     case SDL_KEYUP: {
       const SDL_Keysym& key = event.key.keysym;
       const KeyEvent translated{domKeyCode(key.sym), typedCharCode(key.sym, key.mod)};
-      if (event.type == SDL_KEYDOWN) scene_.keyDown(translated);
-      else scene_.keyUp(translated);
+      if (event.type == SDL_KEYDOWN)
+        scene_.keyDown(translated);
+      else
+        scene_.keyUp(translated);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -24,7 +24,9 @@ class SdlInput {
   void mouseLeft();
 
  private:
-  Point toLayout(double windowX, double windowY) const { return view_.toLayout({windowX, windowY}); }
+  Point toLayout(double windowX, double windowY) const {
+    return view_.toLayout({windowX, windowY});
+  }
 
   Scene& scene_;
   const Letterbox& view_;

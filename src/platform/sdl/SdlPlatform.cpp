@@ -47,8 +47,8 @@ int SdlPlatform::run(std::function<void()> startup) {
     waitForWork();
     if (clock_.preciseMs() >= nextFrameMs_) {
       step();
-      // Frames keep their cadence; after a stall the next one is a whole period away rather
-      // than a burst of late ones.
+      // Frames keep their cadence; after a stall they go on from now rather than catch up in
+      // a burst of late ones.
       nextFrameMs_ = std::max(nextFrameMs_ + framePeriodMs_, clock_.preciseMs());
     } else {
       handleEvents();
@@ -99,31 +99,64 @@ void SdlPlatform::handleEvents() {
 void SdlPlatform::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING: system_.exit(0); return;
+    case SDL_APP_TERMINATING:
+      system_.exit(0);
+      return;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_DIDENTERBACKGROUND: system_.setInBackground(true); return;
+    case SDL_APP_DIDENTERBACKGROUND:
+      system_.setInBackground(true);
+      return;
     case SDL_APP_WILLENTERFOREGROUND:
-    case SDL_APP_DIDENTERFOREGROUND: system_.setInBackground(false); return;
-    case SDL_WINDOWEVENT: handleWindowEvent(event.window); return;
-    case SDL_RENDER_DEVICE_RESET: renderer_->forgetTextures(); return;
+    case SDL_APP_DIDENTERFOREGROUND:
+      system_.setInBackground(false);
+      return;
+    case SDL_WINDOWEVENT:
+      handleWindowEvent(event.window);
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+      renderer_->invalidate();
+      return;
+    case SDL_RENDER_DEVICE_RESET:
+      renderer_->forgetTextures();
+      return;
     case SDL_AUDIODEVICEREMOVED:
       if (!event.adevice.iscapture) audio_->deviceRemoved(event.adevice.which, clock_.preciseMs());
       return;
-    default: input_.handle(event); return;
+    default:
+      input_.handle(event);
+      return;
   }
 }
 
 void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
   switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED: updateViews(); return;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED: framePeriodMs_ = 1000 / window_->refreshHz(); return;
-    case SDL_WINDOWEVENT_LEAVE: input_.mouseLeft(); return;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      updateViews();
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+      renderer_->invalidate();
+      return;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      // Another screen may differ in refresh rate and pixel density.
+      framePeriodMs_ = 1000 / window_->refreshHz();
+      updateViews();
+      return;
+    case SDL_WINDOWEVENT_LEAVE:
+      input_.mouseLeft();
+      return;
     // Losing the focus is no trip to the background on a desktop; hiding the window is.
-    case SDL_WINDOWEVENT_MINIMIZED: system_.setInBackground(true); return;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      system_.setInBackground(true);
+      return;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: system_.setInBackground(false); return;
-    case SDL_WINDOWEVENT_CLOSE: system_.exit(0); return;
-    default: return;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      system_.setInBackground(false);
+      return;
+    case SDL_WINDOWEVENT_CLOSE:
+      system_.exit(0);
+      return;
+    default:
+      return;
   }
 }
 
@@ -153,8 +186,9 @@ void SdlPlatform::updateCursor() {
 }
 
 void SdlPlatform::draw() {
-  renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs());
-  SDL_RenderPresent(window_->renderer());
+  if (renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs(),
+                      [this] { runDueTimers(); }))
+    SDL_RenderPresent(window_->renderer());
 }
 
 }  // namespace pads

@@ -9,109 +9,214 @@ namespace pads {
 namespace {
 
 constexpr int64_t kCaretBlinkMs = 530;
+// Rows drawn between two looks at the timers: a few milliseconds of the slowest drawing.
+constexpr int kBandRows = 64;
 
-SDL_BlendMode blendMode(Look::Blend blend) {
-  switch (blend) {
-    case Look::Blend::Add: return SDL_BLENDMODE_ADD;
-    case Look::Blend::Multiply: return SDL_BLENDMODE_MOD;
-    case Look::Blend::Normal: break;
-  }
-  return SDL_BLENDMODE_BLEND;
+int pixel(double v) {
+  return static_cast<int>(std::lround(v));
 }
 
-PixelBox pixelBox(const Element& element, const Letterbox& view) {
-  const Rect r = element.screenRect();
-  const Point at = view.toArea({r.x, r.y});
-  return {static_cast<float>(at.x), static_cast<float>(at.y),
-          static_cast<float>(r.w * view.scale), static_cast<float>(r.h * view.scale)};
+bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
-float clampedOpacity(const Element& element) {
-  return static_cast<float>(std::clamp(element.opacity(), 0.0, 1.0));
+bool operator==(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
-uint8_t scaledAlpha(uint8_t alpha, float opacity) {
-  return static_cast<uint8_t>(std::lround(alpha * opacity));
+bool sameSprite(const SdlShapeCache::Sprite& a, const SdlShapeCache::Sprite& b) {
+  return a.texture == b.texture && a.dst == b.dst && a.blend == b.blend && a.alpha == b.alpha &&
+         a.version == b.version;
+}
+
+void grow(SDL_Rect& bounds, const SDL_Rect& r) {
+  if (SDL_RectEmpty(&r)) return;
+  if (SDL_RectEmpty(&bounds))
+    bounds = r;
+  else
+    SDL_UnionRect(&bounds, &r, &bounds);
+}
+
+bool sameView(const Letterbox& a, const Letterbox& b) {
+  return a.areaWidth == b.areaWidth && a.areaHeight == b.areaHeight && a.scale == b.scale &&
+         a.x == b.x && a.y == b.y;
 }
 
 }  // namespace
 
-void SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbox& view,
-                            const Element* focused, int64_t nowMs) {
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
+    : renderer_(renderer), shapes_(renderer), text_(renderer, fonts) {}
 
-  // Whole pixels the layout covers at least half of; nothing is drawn on the bars.
-  const SDL_Rect stage{static_cast<int>(std::lround(view.x)), static_cast<int>(std::lround(view.y)),
-                       static_cast<int>(std::lround(view.x + scene.width() * view.scale)) -
-                           static_cast<int>(std::lround(view.x)),
-                       static_cast<int>(std::lround(view.y + scene.height() * view.scale)) -
-                           static_cast<int>(std::lround(view.y))};
-  SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-  SDL_RenderFillRect(renderer_, &stage);
-  SDL_RenderSetClipRect(renderer_, &stage);
+SdlSceneRenderer::~SdlSceneRenderer() {
+  if (canvas_) SDL_DestroyTexture(canvas_);
+}
+
+void SdlSceneRenderer::forgetTextures() {
+  shapes_.clear();
+  text_.clear();
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = nullptr;
+  items_.clear();
+  whole_ = true;
+}
+
+bool SdlSceneRenderer::prepareCanvas(int width, int height) {
+  if (canvas_ && canvasWidth_ == width && canvasHeight_ == height) return true;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = SDL_RenderTargetSupported(renderer_)
+                ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    width, height)
+                : nullptr;
+  canvasWidth_ = width;
+  canvasHeight_ = height;
+  whole_ = true;
+  if (canvas_) SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+  return canvas_ != nullptr;
+}
+
+bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbox& view,
+                            const Element* focused, int64_t nowMs,
+                            const std::function<void()>& between) {
+  const int width = pixel(view.areaWidth), height = pixel(view.areaHeight);
+  const bool retained = prepareCanvas(width, height);
+  if (!retained || !sameView(view, lastView_) || background.r != lastBackground_.r ||
+      background.g != lastBackground_.g || background.b != lastBackground_.b)
+    whole_ = true;
+  lastView_ = view;
+  lastBackground_ = background;
+
+  // The whole pixels the layout covers at least half of; nothing is drawn on the bars.
+  const int left = pixel(view.x), top = pixel(view.y);
+  const SDL_Rect stage{left, top, pixel(view.x + scene.width() * view.scale) - left,
+                       pixel(view.y + scene.height() * view.scale) - top};
 
   const bool caretOn = (nowMs / kCaretBlinkMs) % 2 == 0;
-  for (const Element* element : scene.drawOrder()) {
-    if (!element->shownOnScreen() || element->opacity() <= 0) continue;
-    drawShape(*element, view);
-    drawText(*element, view, caretOn && element == focused);
+  const std::vector<const Element*> order = scene.drawOrder();
+  next_.clear();
+  for (const Element* element : order)
+    next_.push_back(describe(*element, view, caretOn && element == focused));
+
+  dirty_.clear();
+  if (whole_ || next_.size() != items_.size()) {
+    whole_ = true;
+  } else {
+    for (size_t k = 0; k < next_.size(); ++k) {
+      const Item& was = items_[k];
+      const Item& now = next_[k];
+      const bool same = was.element == now.element && sameSprite(was.shape, now.shape) &&
+                        was.label == now.label && was.labelVersion == now.labelVersion &&
+                        was.labelDst == now.labelDst && was.labelColor == now.labelColor &&
+                        was.labelBlend == now.labelBlend && was.caret == now.caret;
+      if (same) continue;
+      dirty_.add(was.bounds, stage);
+      dirty_.add(now.bounds, stage);
+    }
+  }
+  std::swap(items_, next_);
+  if (!whole_ && dirty_.empty()) return false;
+
+  if (retained) SDL_SetRenderTarget(renderer_, canvas_);
+  if (whole_) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    paint(stage, background, stage, between);
+  } else {
+    for (const SDL_Rect& area : dirty_.rects()) paint(area, background, stage, between);
+  }
+  whole_ = false;
+  if (retained) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+  }
+  return true;
+}
+
+void SdlSceneRenderer::paint(const SDL_Rect& area, Color background, const SDL_Rect& stage,
+                             const std::function<void()>& between) {
+  for (int top = area.y; top < area.y + area.h; top += kBandRows) {
+    const SDL_Rect band{area.x, top, area.w, std::min(kBandRows, area.y + area.h - top)};
+    SDL_RenderSetClipRect(renderer_, &band);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
+    SDL_RenderFillRect(renderer_, &stage);
+    for (const Item& item : items_)
+      if (SDL_HasIntersection(&item.bounds, &band)) copy(item);
+    // SDL defers the pixel work; doing it now is what lets `between` run on time.
+    SDL_RenderFlush(renderer_);
+    between();
   }
 }
 
-void SdlSceneRenderer::drawShape(const Element& element, const Letterbox& view) {
-  const Look& look = element.look();
-  if (look.shape == Look::Shape::None) return;
-  const bool selected = element.kind() == ElementKind::Radio && element.selected();
-  mesh_.clear();
-  mesh_.add(look, selected ? look.selectedFill : look.fill, selected ? Color{} : look.fillBottom,
-            pixelBox(element, view), static_cast<float>(view.scale), element.opacity());
-  if (mesh_.empty()) return;
-  SDL_SetRenderDrawBlendMode(renderer_, blendMode(look.blend));
-  SDL_RenderGeometry(renderer_, nullptr, mesh_.vertices().data(),
-                     static_cast<int>(mesh_.vertices().size()), mesh_.indices().data(),
-                     static_cast<int>(mesh_.indices().size()));
+void SdlSceneRenderer::copy(const Item& item) {
+  if (item.shape.texture) shapes_.copy(item.shape);
+  if (item.label) {
+    SDL_SetTextureColorMod(item.label, item.labelColor.r, item.labelColor.g, item.labelColor.b);
+    SDL_SetTextureAlphaMod(item.label, item.labelColor.a);
+    SDL_SetTextureBlendMode(item.label, item.labelBlend);
+    SDL_RenderCopy(renderer_, item.label, nullptr, &item.labelDst);
+  }
+  if (!SDL_RectEmpty(&item.caret)) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, item.labelColor.r, item.labelColor.g, item.labelColor.b,
+                           item.labelColor.a);
+    SDL_RenderFillRect(renderer_, &item.caret);
+  }
 }
 
-void SdlSceneRenderer::drawText(const Element& element, const Letterbox& view, bool caret) {
+SdlSceneRenderer::Item SdlSceneRenderer::describe(const Element& element, const Letterbox& view,
+                                                  bool caret) {
+  Item item;
+  item.element = &element;
+  if (!element.shownOnScreen() || element.opacity() <= 0) return item;
+
+  const Rect r = element.screenRect();
+  const Point at = view.toArea({r.x, r.y});
+  const auto x = static_cast<float>(at.x), y = static_cast<float>(at.y);
+  const auto width = static_cast<float>(r.w * view.scale);
+  const auto height = static_cast<float>(r.h * view.scale);
+  const auto scale = static_cast<float>(view.scale);
   const Look& look = element.look();
+  if (look.shape != Look::Shape::None) {
+    item.shape = shapes_.sprite(element, x, y, width, height, scale);
+    grow(item.bounds, item.shape.dst);
+  }
+
   // Input fields show what was typed; other elements their look's label, else their text.
   const std::string& text =
       element.kind() == ElementKind::Input || look.text.empty() ? element.text() : look.text;
-  if (text.empty() && !caret) return;
-  const float opacity = clampedOpacity(element);
-  const uint8_t alpha = scaledAlpha(look.textColor.a, opacity);
-  if (alpha == 0) return;
+  if (text.empty() && !caret) return item;
+  const auto opacity = std::clamp(element.opacity(), 0.0, 1.0);
+  const auto alpha = static_cast<Uint8>(std::lround(look.textColor.a * opacity));
+  if (alpha == 0) return item;
 
-  const int pixels = std::max(1, static_cast<int>(std::lround(look.textSize * view.scale)));
+  const int pixels = std::max(1, pixel(look.textSize * scale));
   const SdlTextCache::Label& label = text_.label(element, text, pixels, look.bold, look.align);
-  const PixelBox box = pixelBox(element, view);
-  float left = box.x + (box.w - static_cast<float>(label.width)) / 2;
-  if (look.align == Look::Align::Left) left = box.x;
-  if (look.align == Look::Align::Right) left = box.x + box.w - static_cast<float>(label.width);
-  const int height = label.texture ? label.height : label.lineHeight;
+  const auto labelWidth = static_cast<float>(label.width);
+  float labelX = x + (width - labelWidth) / 2;
+  if (look.align == Look::Align::Left) labelX = x;
+  if (look.align == Look::Align::Right) labelX = x + width - labelWidth;
+  const int labelHeight = label.texture ? label.height : label.lineHeight;
   // Whole pixels keep the glyphs as sharp as they were rendered.
-  const int x = static_cast<int>(std::lround(left));
-  const int y = static_cast<int>(std::lround(box.y + (box.h - static_cast<float>(height)) / 2));
-
+  const int left = pixel(labelX);
+  const int top = pixel(y + (height - static_cast<float>(labelHeight)) / 2);
+  item.labelColor = {look.textColor.r, look.textColor.g, look.textColor.b, alpha};
   if (label.texture) {
-    SDL_SetTextureColorMod(label.texture, look.textColor.r, look.textColor.g, look.textColor.b);
-    SDL_SetTextureAlphaMod(label.texture, alpha);
+    item.label = label.texture;
+    item.labelVersion = label.version;
+    item.labelDst = {left, top, label.width, label.height};
     // SDL's multiply would paint the label's transparent box black, so such text blends
     // normally.
-    SDL_SetTextureBlendMode(label.texture, look.blend == Look::Blend::Add ? SDL_BLENDMODE_ADD
-                                                                          : SDL_BLENDMODE_BLEND);
-    const SDL_Rect dst{x, y, label.width, label.height};
-    SDL_RenderCopy(renderer_, label.texture, nullptr, &dst);
+    item.labelBlend = look.blend == Look::Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    grow(item.bounds, item.labelDst);
   }
   if (caret) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, look.textColor.r, look.textColor.g, look.textColor.b, alpha);
-    const SDL_Rect bar{x + label.width, y, std::max(1, pixels / 12), height};
-    SDL_RenderFillRect(renderer_, &bar);
+    item.caret = {left + label.width, top, std::max(1, pixels / 12), labelHeight};
+    grow(item.bounds, item.caret);
   }
+  return item;
 }
 
 }  // namespace pads

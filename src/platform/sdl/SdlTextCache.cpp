@@ -25,6 +25,7 @@ const SdlTextCache::Label& SdlTextCache::label(const Element& element, std::stri
 void SdlTextCache::render(Slot& slot) {
   if (slot.label.texture) SDL_DestroyTexture(slot.label.texture);
   slot.label = {};
+  slot.label.version = ++slot.version;
   TTF_Font* font = fonts_.face(slot.bold, slot.pixels);
   slot.label.lineHeight = TTF_FontHeight(font);
   if (slot.text.empty()) return;

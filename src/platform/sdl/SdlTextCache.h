@@ -23,6 +23,7 @@ class SdlTextCache {
     SDL_Texture* texture = nullptr;  // null for empty text
     int width = 0, height = 0;
     int lineHeight = 0;
+    unsigned version = 0;  // changes whenever the texture does
   };
 
   SdlTextCache(SDL_Renderer* renderer, SdlFonts& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -43,6 +44,7 @@ class SdlTextCache {
     bool bold = false;
     Look::Align align = Look::Align::Center;
     Label label;
+    unsigned version = 0;
   };
 
   void render(Slot& slot);

@@ -1,8 +1,11 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <SDL_opengl.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/sdl/Letterbox.h"
 
@@ -11,8 +14,26 @@ namespace {
 
 constexpr double kDefaultRefreshHz = 60;
 
-[[noreturn]] void fail(const char* what) {
-  throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+// Taken before cleaning up, which may replace SDL's error message.
+std::runtime_error failure(const char* what) {
+  return std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// Mesa's CPU rasterizers pass for accelerated, yet drawing through them costs several times what
+// SDL's own software renderer costs presenting straight to the window.
+bool drawsOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+      std::string_view(info.name).find("opengl") == std::string_view::npos)
+    return false;
+  using GetString = const GLubyte*(APIENTRY*)(GLenum);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+  if (!name) return false;
+  const std::string_view gpu(reinterpret_cast<const char*>(name));
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "Software Rasterizer"})
+    if (gpu.find(cpu) != std::string_view::npos) return true;
+  return false;
 }
 
 }  // namespace
@@ -23,7 +44,13 @@ SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // A press on the window while another has the focus plays the pad at once.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open a window");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw failure("cannot open a window");
+  // Without a display SDL falls back to drawing nowhere; only a user who asks for that gets it.
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw std::runtime_error("cannot open a window: no display found");
+  }
 
   SDL_Rect usable{0, 0, layoutWidth, layoutHeight};
   SDL_GetDisplayUsableBounds(0, &usable);
@@ -31,15 +58,25 @@ SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight) {
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
+    const std::runtime_error error = failure("cannot open a window");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    fail("cannot open a window");
+    throw error;
   }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // A renderer the user chose is kept whatever draws it.
+  if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && drawsOnCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    const std::runtime_error error = failure("cannot draw in the window");
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    fail("cannot draw in the window");
+    throw error;
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);

@@ -2,5 +2,7 @@
 // malformed Ogg file (a known libvorbis fault on failed opens). The loader's bad-file tests hit
 // that path on purpose, so under AddressSanitizer that one library leak is not reported.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:vorbis_info_init\n";
+}
 #endif

@@ -51,7 +51,8 @@ TEST(Limiter, ReleasesSmoothlyBackToExactlyUnity) {
   std::vector<float> out = stereo(left);
   Limiter limiter;
   for (size_t done = 0; done < left.size(); done += 256) {
-    limiter.process(out.data() + 2 * done, static_cast<int>(std::min<size_t>(256, left.size() - done)));
+    limiter.process(out.data() + 2 * done,
+                    static_cast<int>(std::min<size_t>(256, left.size() - done)));
   }
   for (size_t i = 4800 + 1; i < left.size(); ++i) {
     const float gain = out[2 * i] / 0.1f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -87,6 +88,21 @@ TEST(MixerLevels, ManyLoudLoopsAreLimitedNotClipped) {
   for (float sample : out) loudest = std::max(loudest, std::fabs(sample));
   EXPECT_LE(loudest, 0.891f + 1e-6f);  // no overshoot: the attack is instant
   EXPECT_GT(loudest, 0.8f);            // and the mix is not pushed down to silence
+}
+
+TEST(MixerLevels, DenormalsAreFlushedWhileRenderingOnly) {
+#if !defined(__x86_64__) && !defined(__aarch64__)
+  GTEST_SKIP() << "no denormal control on this CPU";
+#endif
+  const float tiny = std::numeric_limits<float>::denorm_min() * 1000;
+  const Sound sound = constantSound(256, tiny, -tiny);
+  Mixer mixer;
+  mixer.start(sound, 0, 1);
+  mixer.commit();
+  EXPECT_EQ(renderFrames(mixer, 256, 256), std::vector<float>(512, 0.0f));
+  // The thread's own mode is back afterwards.
+  volatile float kept = tiny;
+  EXPECT_GT(kept * 0.5f, 0.0f);
 }
 
 }  // namespace

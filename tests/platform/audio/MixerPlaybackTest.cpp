@@ -153,8 +153,8 @@ TEST(MixerPlayback, FullPoolOrFullQueueDropsInsteadOfBlocking) {
     Mixer mixer(Mixer::Config{.maxVoices = 8, .queueCapacity = 2});
     const Playback playback = mixer.start(sound, 0, 9999);
     mixer.setVolume(playback, 0.5);
-    mixer.setVolume(playback, 0.25);                        // dropped
-    EXPECT_FALSE(mixer.start(sound, 0, 9999).valid());      // dropped, voice left free
+    mixer.setVolume(playback, 0.25);                    // dropped
+    EXPECT_FALSE(mixer.start(sound, 0, 9999).valid());  // dropped, voice left free
     EXPECT_EQ(mixer.droppedCommands(), 2u);
     mixer.commit();
     const std::vector<float> out = renderFrames(mixer, 10, 10);

@@ -51,10 +51,9 @@ INSTANTIATE_TEST_SUITE_P(BlockSizes, BatchStart, testing::Values(1, 127, 256, 48
 TEST(MixerLoops, StaySampleAlignedOverManyLoopLengths) {
   // Lengths around every block size and power of two, plus some primes: a loop that wraps one
   // frame early or late shows up in the sum and in its position.
-  const std::vector<int64_t> lengths = {1,   2,   3,   7,    63,   64,   65,   127,  128,  129,
-                                        255, 256, 257, 479,  480,  481,  997,  1023, 1024, 1025,
-                                        2047, 2048, 2049, 4095, 4096, 4097, 5003, 6000, 7919, 8191,
-                                        9973};
+  const std::vector<int64_t> lengths = {
+      1,   2,    3,    7,    63,   64,   65,   127,  128,  129,  255,  256,  257,  479,  480, 481,
+      997, 1023, 1024, 1025, 2047, 2048, 2049, 4095, 4096, 4097, 5003, 6000, 7919, 8191, 9973};
   std::vector<Sound> loops;
   for (int64_t length : lengths) loops.push_back(positionSound(length));
   Mixer mixer;

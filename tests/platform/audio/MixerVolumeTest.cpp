@@ -29,8 +29,8 @@ TEST(MixerVolume, SetInTheStartBatchAppliesFromTheFirstFrame) {
     float gain;
   };
   const Case cases[] = {
-      {{}, 1}, {{0}, 0}, {{1}, 1}, {{0.25}, 0.25f}, {{0, 1}, 1}, {{1, 0}, 0},
-      {{2}, 1}, {{-1}, 0}, {{nan}, 0},
+      {{}, 1},     {{0}, 0}, {{1}, 1},  {{0.25}, 0.25f}, {{0, 1}, 1},
+      {{1, 0}, 0}, {{2}, 1}, {{-1}, 0}, {{nan}, 0},
   };
   const Sound sound = positionSound(500);
   for (const Case& c : cases) {
@@ -40,7 +40,8 @@ TEST(MixerVolume, SetInTheStartBatchAppliesFromTheFirstFrame) {
     mixer.commit();
     const std::vector<float> out = renderFrames(mixer, 600, 256);
     for (int64_t i = 0; i < 600; ++i) {
-      ASSERT_EQ(out[2 * i], positionValue(i % 500) * c.gain) << "case gain " << c.gain << " frame " << i;
+      ASSERT_EQ(out[2 * i], positionValue(i % 500) * c.gain)
+          << "case gain " << c.gain << " frame " << i;
     }
   }
 }

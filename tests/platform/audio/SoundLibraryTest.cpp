@@ -17,7 +17,8 @@ using test::writeSoundFile;
 
 // A file of `frames` frames, so the test can tell which file was picked by the length.
 void writeFrames(const std::filesystem::path& file, int format, int frames) {
-  writeSoundFile(file, format, 48000, 2, std::vector<float>(2 * static_cast<size_t>(frames), 0.25f));
+  writeSoundFile(file, format, 48000, 2,
+                 std::vector<float>(2 * static_cast<size_t>(frames), 0.25f));
 }
 
 TEST(SoundLibrary, LoadsTheFirstOfWavFlacOggForEachName) {

@@ -22,7 +22,8 @@ using test::writeSoundFile;
 std::vector<float> tone(int rate, double hz, int64_t frames, int channels) {
   std::vector<float> samples;
   for (int64_t i = 0; i < frames; ++i) {
-    const auto x = static_cast<float>(0.5 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate));
+    const auto x =
+        static_cast<float>(0.5 * std::sin(2 * M_PI * hz * static_cast<double>(i) / rate));
     for (int c = 0; c < channels; ++c) samples.push_back(c % 2 == 0 ? x : -x);
   }
   return samples;
@@ -57,7 +58,8 @@ TEST(SoundLoader, DecodesEachFormatToStereo) {
 
 TEST(SoundLoader, SpreadsMonoAndFoldsExtraChannels) {
   TempFolder folder;
-  writeSoundFile(folder / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1, {0.1f, 0.2f, -0.3f});
+  writeSoundFile(folder / "mono.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 48000, 1,
+                 {0.1f, 0.2f, -0.3f});
   const Sound mono = loadSound(folder / "mono.wav", "mono");
   EXPECT_EQ(mono.samples, (std::vector<float>{0.1f, 0.1f, 0.2f, 0.2f, -0.3f, -0.3f}));
 
@@ -88,10 +90,12 @@ TEST(SoundLoader, ResamplesToTheProgramRateKeepingLengthAndPitch) {
     int rate;
     int64_t frames;
     int64_t expected;
-  } cases[] = {{44100, 44100, 48000}, {44100, 12345, 13437}, {22050, 22050, 48000}, {96000, 9601, 4801}};
+  } cases[] = {
+      {44100, 44100, 48000}, {44100, 12345, 13437}, {22050, 22050, 48000}, {96000, 9601, 4801}};
   for (const auto& c : cases) {
     const auto file = folder / ("tone" + std::to_string(c.rate) + ".wav");
-    writeSoundFile(file, SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.rate, 2, tone(c.rate, 1000, c.frames, 2));
+    writeSoundFile(file, SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.rate, 2,
+                   tone(c.rate, 1000, c.frames, 2));
     const Sound sound = loadSound(file, "tone");
     ASSERT_EQ(sound.frames(), c.expected) << c.rate;
     // Away from the edges, where the converter starts and ends on silence.

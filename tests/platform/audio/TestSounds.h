@@ -13,7 +13,9 @@ namespace pads::test {
 // The left sample of frame `i` of a positionSound: it tells the frame's position (mod 4096).
 // Multiples of 2^-22 add up exactly in any order, so sums of many voices compare with ==; even 31
 // voices stay far below the limiter's threshold.
-inline float positionValue(int64_t i) { return static_cast<float>(i % 4096 + 1) / (1 << 22); }
+inline float positionValue(int64_t i) {
+  return static_cast<float>(i % 4096 + 1) / (1 << 22);
+}
 
 // Left = positionValue(i), right = -positionValue(i).
 inline Sound positionSound(int64_t frames, std::string name = "position") {

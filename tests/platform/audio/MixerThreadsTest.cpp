@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+#include "platform/audio/TestSounds.h"
+
+namespace pads {
+namespace {
+
+// The app thread drives the mixer while an audio thread renders, as on the device; under the
+// thread sanitizer this checks the hand-over of voices and readings between the two.
+TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
+  std::vector<Sound> loops;
+  for (int i = 0; i < 31; ++i) loops.push_back(test::positionSound(3000 + 97 * i));
+  const Sound oneShot = test::positionSound(400);
+  Mixer mixer(Mixer::Config{.maxVoices = 48});
+
+  std::vector<Playback> pads;
+  for (const Sound& loop : loops) pads.push_back(mixer.start(loop, 0, 9999));
+  mixer.commit();
+
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> blocks{0};
+  float loudest = 0;
+  std::thread audio([&] {
+    std::vector<float> out(2 * 256);
+    while (!done.load(std::memory_order_acquire)) {
+      mixer.render(out.data(), 256);
+      for (float x : out) loudest = std::max(loudest, std::fabs(x));
+      blocks.fetch_add(1, std::memory_order_release);
+    }
+  });
+
+  std::mt19937 random(7);
+  std::vector<Playback> shots;
+  int badReadings = 0;
+  for (int step = 0; step < 1500; ++step) {
+    // Like the app's frames: at least one block goes by between two batches.
+    const int64_t seen = blocks.load(std::memory_order_acquire);
+    while (blocks.load(std::memory_order_acquire) == seen) std::this_thread::yield();
+    const Playback pad = pads[random() % pads.size()];
+    mixer.setVolume(pad, static_cast<double>(random() % 5) / 4);
+    if (random() % 4 == 0) shots.push_back(mixer.start(oneShot, 0, 1));
+    if (random() % 8 == 0 && !shots.empty()) mixer.stop(shots[random() % shots.size()]);
+    mixer.commit();
+    for (const Playback& shot : shots) {
+      // Once ended, always ended: every reading after that must be 0.
+      if (mixer.ended(shot)) {
+        const StereoPeak peak = mixer.peak(shot);
+        if (peak.left != 0 || peak.right != 0 || mixer.position(shot) != 0) ++badReadings;
+      } else if (mixer.position(shot) < 0 || mixer.position(shot) >= oneShot.frames()) {
+        ++badReadings;
+      }
+    }
+    if (shots.size() > 64) shots.erase(shots.begin(), shots.begin() + 32);
+  }
+  done.store(true, std::memory_order_release);
+  audio.join();
+
+  EXPECT_EQ(badReadings, 0);
+  EXPECT_LE(loudest, 1.0f);
+  EXPECT_EQ(mixer.droppedCommands(), 0u);
+  for (const Playback& pad : pads) EXPECT_FALSE(mixer.ended(pad));
+}
+
+}  // namespace
+}  // namespace pads
