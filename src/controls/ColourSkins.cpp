@@ -4,8 +4,7 @@ namespace pads {
 
 ColourSkins::ColourSkins(Scene& scene)
     : skins_{&scene.require("skingreen"), &scene.require("skinyellow"),
-             &scene.require("skinpurple"), &scene.require("skinblack"),
-             &scene.require("skinred")},
+             &scene.require("skinpurple"), &scene.require("skinblack"), &scene.require("skinred")},
       colorchange_(scene.require("colorchange")) {}
 
 void ColourSkins::setup() {

@@ -14,7 +14,8 @@ double levelSum(const Mixer& mixer, const Pad& pad) {
 
 FrameUpdate::FrameUpdate(Scene& scene, Mixer& mixer, PadBank& bank)
     : mixer_(mixer), bank_(bank), vcontrol_(scene.require("vcontrol")) {
-  for (int k = 2; k <= 8; ++k) num_[static_cast<size_t>(k - 2)] = &scene.require("num" + std::to_string(k));
+  for (int k = 2; k <= 8; ++k)
+    num_[static_cast<size_t>(k - 2)] = &scene.require("num" + std::to_string(k));
 }
 
 void FrameUpdate::frameupdate() {

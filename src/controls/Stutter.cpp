@@ -8,8 +8,7 @@ namespace pads {
 Stutter::Profile Stutter::profile(int pad) {
   if (pad <= 15) {
     // Pad 2 stutters less deep than the rest of the top row.
-    const PointerEvent event =
-        pad == 2 ? PointerEvent::TouchBegin : PointerEvent::Click;
+    const PointerEvent event = pad == 2 ? PointerEvent::TouchBegin : PointerEvent::Click;
     return {event, 100, knobHomeY(pad), knobHomeY(pad) + 0.1, pad == 2 ? 42.0 : 49.0};
   }
   return {PointerEvent::TouchBegin, pad == 30 ? 30 : 100, knobHomeY(pad), knobHomeY(pad), 780.1};
@@ -21,7 +20,9 @@ Stutter::Stutter(Scene& scene, Scheduler& scheduler, PadBank& bank)
       studderHold_(scene.require("studderHold")),
       studderControl_(scene.require("studderControl")) {}
 
-void Stutter::hideContainer() { studderHold_.setVisible(false); }
+void Stutter::hideContainer() {
+  studderHold_.setVisible(false);
+}
 
 void Stutter::setup() {
   for (int n = 1; n <= kStutterPadCount; ++n) {

@@ -19,12 +19,17 @@ VolumeView::VolumeView(Scene& scene, PadBank& bank)
       promoter2_(scene.require("promoter2")) {}
 
 void VolumeView::hideSliders() {
+  setSlidersVisible(false);
+}
+
+void VolumeView::setSlidersVisible(bool visible) {
+  // Part by part across all pads: every knob, then every groove, l, lit layer and x.
   auto& pads = bank_.all();
-  for (Pad& p : pads) p.knob->setVisible(false);
-  for (Pad& p : pads) p.groove->setVisible(false);
-  for (Pad& p : pads) p.l->setVisible(false);
-  for (Pad& p : pads) p.g->setVisible(false);
-  for (Pad& p : pads) p.x->setVisible(false);
+  for (Pad& p : pads) p.knob->setVisible(visible);
+  for (Pad& p : pads) p.groove->setVisible(visible);
+  for (Pad& p : pads) p.l->setVisible(visible);
+  for (Pad& p : pads) p.g->setVisible(visible);
+  for (Pad& p : pads) p.x->setVisible(visible);
 }
 
 void VolumeView::setupKnobs() {
@@ -53,12 +58,7 @@ void VolumeView::showVolume() {
   logohead_.setVisible(false);
   vcontrol_.setVisible(false);
   promoter2_.setVisible(false);
-  auto& pads = bank_.all();
-  for (Pad& p : pads) p.knob->setVisible(true);
-  for (Pad& p : pads) p.groove->setVisible(true);
-  for (Pad& p : pads) p.l->setVisible(true);
-  for (Pad& p : pads) p.g->setVisible(true);
-  for (Pad& p : pads) p.x->setVisible(true);
+  setSlidersVisible(true);
   covers_.setVisible(false);
   // TODO: hide the ad banner here while one is up, once the app shows ads.
 }
@@ -75,10 +75,16 @@ void VolumeView::startdragvolume(int pad) {
   scene_.startDrag(*p.knob, p.myvolumebounds);
 }
 
-void VolumeView::stopdrag(int /*pad*/) { scene_.stopDrag(); }
+void VolumeView::stopdrag(int /*pad*/) {
+  scene_.stopDrag();
+}
 
-void VolumeView::highlight(int pad) { bank_.pad(pad).dapper->setOpacity(1); }
+void VolumeView::highlight(int pad) {
+  bank_.pad(pad).dapper->setOpacity(1);
+}
 
-void VolumeView::stopdrager(int pad) { bank_.pad(pad).dapper->setOpacity(0); }
+void VolumeView::stopdrager(int pad) {
+  bank_.pad(pad).dapper->setOpacity(0);
+}
 
 }  // namespace pads

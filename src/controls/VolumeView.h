@@ -35,6 +35,8 @@ class VolumeView {
   void stopdrager(int pad);
 
  private:
+  void setSlidersVisible(bool visible);
+
   Scene& scene_;
   PadBank& bank_;
   Element& vcontrol_;

@@ -135,7 +135,9 @@ void PadBank::switchVolume(Pad& p, double volume) {
   apply(p);
 }
 
-void PadBank::apply(const Pad& p) { mixer_.setVolume(p.channel, p.myTransform.volume); }
+void PadBank::apply(const Pad& p) {
+  mixer_.setVolume(p.channel, p.myTransform.volume);
+}
 
 void PadBank::silenceAll() {
   for (Pad& p : pads_) {

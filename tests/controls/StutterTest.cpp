@@ -68,8 +68,10 @@ TEST_P(StutterTable, FlipsBetweenTopAndLowOnEveryTick) {
 
   // Stopped after an odd number of ticks: the knob goes home, the quiet level stays.
   h.platform.advance(c.delayMs);
-  if (c.onClick) h.platform.tap(h.blinkerstop());
-  else h.secondFinger(h.blinkerstop());
+  if (c.onClick)
+    h.platform.tap(h.blinkerstop());
+  else
+    h.secondFinger(h.blinkerstop());
   EXPECT_FALSE(p.blinktime->running());
   EXPECT_EQ(p.blinktime->currentCount(), 0);
   EXPECT_DOUBLE_EQ(p.knob->y(), c.top);
@@ -78,14 +80,15 @@ TEST_P(StutterTable, FlipsBetweenTopAndLowOnEveryTick) {
   EXPECT_FALSE(p.blinkerstop->visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stutter, StutterTable,
-    testing::Values(StutterCase{1, true, 100, 11.1, 49}, StutterCase{2, false, 100, 11.1, 42},
-                    StutterCase{9, true, 100, 11.1, 49}, StutterCase{15, true, 100, 11.1, 49},
-                    StutterCase{16, false, 100, 742.1, 780.1},
-                    StutterCase{29, false, 100, 742.1, 780.1},
-                    StutterCase{30, false, 30, 742.1, 780.1}),
-    [](const auto& tp) { return "Pad" + std::to_string(tp.param.pad); });
+INSTANTIATE_TEST_SUITE_P(Stutter, StutterTable,
+                         testing::Values(StutterCase{1, true, 100, 11.1, 49},
+                                         StutterCase{2, false, 100, 11.1, 42},
+                                         StutterCase{9, true, 100, 11.1, 49},
+                                         StutterCase{15, true, 100, 11.1, 49},
+                                         StutterCase{16, false, 100, 742.1, 780.1},
+                                         StutterCase{29, false, 100, 742.1, 780.1},
+                                         StutterCase{30, false, 30, 742.1, 780.1}),
+                         [](const auto& tp) { return "Pad" + std::to_string(tp.param.pad); });
 
 TEST(Stutter, AKnobBelowTheThresholdGoesToTheTopFirst) {
   for (auto [pad, knobY, after] : {std::tuple{5, 11.21, 11.1}, std::tuple{5, 11.2, 49.0},

@@ -58,8 +58,7 @@ TEST_P(ResyncBlocks, StartsAll31LoopsOnOneFrameAndKeepsThemAligned) {
         << "frame " << i << ", blocks of " << block;
   }
   for (int n = 1; n <= kPadCount; ++n)
-    EXPECT_EQ(h.platform.mixer().position(h.pad(n).channel), frames % kLoopFrames)
-        << "loop " << n;
+    EXPECT_EQ(h.platform.mixer().position(h.pad(n).channel), frames % kLoopFrames) << "loop " << n;
   EXPECT_FALSE(h.pad(3).hup);
   EXPECT_TRUE(h.pad(5).hup);
 }

@@ -45,10 +45,14 @@ Look parseLook(const json& v, const std::string& where) {
   if (!v.is_object()) throw Bad{where + " is not an object"};
   Look look;
   const std::string shape = field<std::string>(v, "shape", "none", where);
-  if (shape == "rect") look.shape = Look::Shape::Rect;
-  else if (shape == "round") look.shape = Look::Shape::RoundRect;
-  else if (shape == "ellipse") look.shape = Look::Shape::Ellipse;
-  else if (shape != "none") throw Bad{where + " has an unknown shape '" + shape + "'"};
+  if (shape == "rect")
+    look.shape = Look::Shape::Rect;
+  else if (shape == "round")
+    look.shape = Look::Shape::RoundRect;
+  else if (shape == "ellipse")
+    look.shape = Look::Shape::Ellipse;
+  else if (shape != "none")
+    throw Bad{where + " has an unknown shape '" + shape + "'"};
   auto color = [&](const char* key, Color& out) {
     if (v.contains(key)) out = parseColor(v[key], where + "." + key);
   };
@@ -62,16 +66,22 @@ Look parseLook(const json& v, const std::string& where) {
   look.radius = field<float>(v, "radius", 0, where);
   look.glowRadius = field<float>(v, "glowRadius", 0, where);
   const std::string blend = field<std::string>(v, "blend", "normal", where);
-  if (blend == "add") look.blend = Look::Blend::Add;
-  else if (blend == "multiply") look.blend = Look::Blend::Multiply;
-  else if (blend != "normal") throw Bad{where + " has an unknown blend '" + blend + "'"};
+  if (blend == "add")
+    look.blend = Look::Blend::Add;
+  else if (blend == "multiply")
+    look.blend = Look::Blend::Multiply;
+  else if (blend != "normal")
+    throw Bad{where + " has an unknown blend '" + blend + "'"};
   look.text = field<std::string>(v, "text", "", where);
   look.textSize = field<float>(v, "textSize", 14, where);
   look.bold = field<bool>(v, "bold", false, where);
   const std::string align = field<std::string>(v, "align", "center", where);
-  if (align == "left") look.align = Look::Align::Left;
-  else if (align == "right") look.align = Look::Align::Right;
-  else if (align != "center") throw Bad{where + " has an unknown align '" + align + "'"};
+  if (align == "left")
+    look.align = Look::Align::Left;
+  else if (align == "right")
+    look.align = Look::Align::Right;
+  else if (align != "center")
+    throw Bad{where + " has an unknown align '" + align + "'"};
   return look;
 }
 
@@ -121,8 +131,8 @@ Layout build(const json& doc) {
     el.setSize(field<double>(e, "w", 0, where), field<double>(e, "h", 0, where));
     el.setVisible(field<bool>(e, "visible", true, where));
     el.setOpacity(field<double>(e, "opacity", 1, where));
-    const bool takesInput = kind == ElementKind::Button || kind == ElementKind::Radio ||
-                            kind == ElementKind::Input;
+    const bool takesInput =
+        kind == ElementKind::Button || kind == ElementKind::Radio || kind == ElementKind::Input;
     el.setMouseEnabled(field<bool>(e, "input", takesInput, where));
     el.setButtonMode(field<bool>(e, "buttonMode", false, where));
     el.setGroup(field<std::string>(e, "group", "", where));

@@ -15,6 +15,7 @@ Element& Scene::add(std::string name, ElementKind kind, Element* parent) {
     throw std::invalid_argument("element name '" + name + "' is empty or used twice");
   Element& e = elements_.emplace_back(*this, name, kind, parent ? parent : root_);
   byName_.emplace(std::move(name), &e);
+  drawOrder_.clear();
   return e;
 }
 
@@ -29,17 +30,17 @@ Element& Scene::require(std::string_view name) {
   return *e;
 }
 
-std::vector<const Element*> Scene::drawOrder() const {
-  std::vector<const Element*> order;
-  order.reserve(elements_.size());
+const std::vector<const Element*>& Scene::drawOrder() const {
+  if (!drawOrder_.empty() || elements_.size() == 1) return drawOrder_;
+  drawOrder_.reserve(elements_.size() - 1);
   std::vector<const Element*> stack(root_->children().rbegin(), root_->children().rend());
   while (!stack.empty()) {
     const Element* e = stack.back();
     stack.pop_back();
-    order.push_back(e);
+    drawOrder_.push_back(e);
     stack.insert(stack.end(), e->children().rbegin(), e->children().rend());
   }
-  return order;
+  return drawOrder_;
 }
 
 namespace {
@@ -145,11 +146,14 @@ void Scene::startDrag(Element& element, Rect bounds) {
   }
 }
 
-void Scene::stopDrag() { drag_.reset(); }
+void Scene::stopDrag() {
+  drag_.reset();
+}
 
 void Scene::connectKey(KeyEventKind kind, std::string name, KeyHandler handler) {
-  const bool connected = std::any_of(keyConnections_.begin(), keyConnections_.end(),
-                                     [&](const auto& c) { return c.kind == kind && c.name == name; });
+  const bool connected =
+      std::any_of(keyConnections_.begin(), keyConnections_.end(),
+                  [&](const auto& c) { return c.kind == kind && c.name == name; });
   if (!connected) keyConnections_.push_back({kind, std::move(name), std::move(handler)});
 }
 

@@ -58,8 +58,9 @@ class Scene {
   Element* find(std::string_view name);
   // The element named `name`; throws MissingElement when the layout lacks it.
   Element& require(std::string_view name);
-  // All elements but the root, parents before children, in drawing order.
-  std::vector<const Element*> drawOrder() const;
+  // All elements but the root, parents before children, in drawing order. Worked out once
+  // after the elements change, so a frame that reads it allocates nothing.
+  const std::vector<const Element*>& drawOrder() const;
 
   // Pointer input, in layout units. `finger` identifies a touch point; a desktop mouse is the
   // finger kMouse, which keeps hovering after its button is released (a touch finger does not).
@@ -118,6 +119,7 @@ class Scene {
   std::deque<Element> elements_;  // stable addresses; elements_[0] is the root
   Element* root_;
   std::unordered_map<std::string, Element*> byName_;
+  mutable std::vector<const Element*> drawOrder_;  // empty until asked for after a change
 
   std::optional<int> primaryFinger_;
   std::optional<std::pair<double, double>> lastPointer_;  // the primary pointer's position

@@ -8,7 +8,7 @@ namespace pads {
 
 // The parts of the window to draw again this frame, as rectangles that neither overlap nor lie
 // close: one that touches or nears another is merged with it, so no pixel is drawn twice and
-// neighbouring specks go together. Pure; App thread.
+// small neighbours go together. Pure; App thread.
 class DirtyRegion {
  public:
   void clear() { rects_.clear(); }

@@ -7,7 +7,7 @@ struct Point {
 };
 
 // How the layout sits in an area of the window (in window coordinates or in output pixels):
-// scaled to fit, its aspect kept, centred between bars. Pure; any thread.
+// scaled to fit, its proportions kept, centred between bars. Pure; any thread.
 struct Letterbox {
   double areaWidth = 0, areaHeight = 0;
   double scale = 1;     // area units per layout unit
@@ -25,7 +25,7 @@ struct WindowSize {
 };
 
 // The size to open the window at: the layout's own where it fits in `usable`, otherwise
-// scaled down to fit, its aspect kept.
+// scaled down to fit, its proportions kept.
 WindowSize fitWindowSize(int layoutWidth, int layoutHeight, WindowSize usable);
 
 }  // namespace pads

@@ -9,8 +9,10 @@ namespace pads {
 namespace {
 
 constexpr int64_t kCaretBlinkMs = 530;
-// Rows drawn between two looks at the timers: a few milliseconds of the slowest drawing.
+// Work between two looks at the timers, each well under a millisecond: rows drawn, and pixels
+// rasterized.
 constexpr int kBandRows = 64;
+constexpr uint64_t kBetweenPixels = 16384;
 
 int pixel(double v) {
   return static_cast<int>(std::lround(v));
@@ -91,10 +93,17 @@ bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
                        pixel(view.y + scene.height() * view.scale) - top};
 
   const bool caretOn = (nowMs / kCaretBlinkMs) % 2 == 0;
-  const std::vector<const Element*> order = scene.drawOrder();
+  const std::vector<const Element*>& order = scene.drawOrder();
   next_.clear();
-  for (const Element* element : order)
+  uint64_t rasterized = shapes_.pixelsRasterized();
+  for (const Element* element : order) {
     next_.push_back(describe(*element, view, caretOn && element == focused));
+    // Shapes shown for the first time can take a while to rasterize.
+    if (shapes_.pixelsRasterized() - rasterized >= kBetweenPixels) {
+      between();
+      rasterized = shapes_.pixelsRasterized();
+    }
+  }
 
   dirty_.clear();
   if (whole_ || next_.size() != items_.size()) {

@@ -38,9 +38,10 @@ class SdlSceneRenderer {
 
   // Brings the picture up to date in the renderer's back buffer; `view` maps the layout to
   // output pixels. Returns false when nothing changed and there is nothing to present.
-  // Drawing goes in bands of rows, and `between` runs after each: a large redraw then holds up
-  // the caller's timers by one band's worth of pixels rather than a whole frame's. The bands
-  // draw what the scene showed when the frame began, so `between` may change it.
+  // The work is cut into short pieces (bands of rows, batches of shapes to rasterize) and
+  // `between` runs after each: a large redraw then holds up the caller's timers by one piece
+  // rather than a whole frame. `between` may change the scene; what it changes shows from the
+  // next frame on.
   bool draw(const Scene& scene, Color background, const Letterbox& view, const Element* focused,
             int64_t nowMs, const std::function<void()>& between);
   // The next frame is drawn whole: the window was uncovered or the renderer lost its targets.

@@ -27,19 +27,19 @@ SdlShapeCache::Sprite SdlShapeCache::sprite(const Element& element, float x, flo
                                             float height, float scale) {
   const Look& look = element.look();
   const bool selected = element.kind() == ElementKind::Radio && element.selected();
-  const ShapeSpec spec = shapeSpec(look, selected ? look.selectedFill : look.fill,
-                                   selected ? Color{} : look.fillBottom, x, y, width, height, scale,
-                                   element.opacity());
+  const ShapeParams params = shapeParams(look, selected ? look.selectedFill : look.fill,
+                                         selected ? Color{} : look.fillBottom, x, y, width, height,
+                                         scale, element.opacity());
   Slot& slot = slots_[&element];
-  if (!slot.drawn || !(slot.spec == spec)) {
-    slot.spec = spec;
+  if (!slot.drawn || !(slot.params == params)) {
+    slot.params = params;
     slot.drawn = true;
     redraw(slot);
   }
   Sprite sprite;
   if (!slot.texture) return sprite;
   const double opacity = std::clamp(element.opacity(), 0.0, 1.0);
-  sprite.alpha = spec.multiply ? 255 : static_cast<Uint8>(std::lround(opacity * 255));
+  sprite.alpha = params.multiply ? 255 : static_cast<Uint8>(std::lround(opacity * 255));
   if (sprite.alpha == 0) return sprite;
   sprite.texture = slot.texture;
   sprite.dst = {static_cast<int>(std::floor(x)) + slot.image.left,
@@ -58,7 +58,8 @@ void SdlShapeCache::copy(const Sprite& sprite) const {
 
 void SdlShapeCache::redraw(Slot& slot) {
   ++slot.version;
-  slot.image = rasterizeShape(slot.spec, pixels_);
+  slot.image = rasterizeShape(slot.params, pixels_);
+  pixelsRasterized_ += pixels_.size();
   if (slot.image.width == 0 || slot.image.height == 0) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
     slot.texture = nullptr;

@@ -36,13 +36,15 @@ class SdlShapeCache {
   // The shape of `element` with its box at (`x`, `y`), `width` by `height` output pixels.
   Sprite sprite(const Element& element, float x, float y, float width, float height, float scale);
   void copy(const Sprite& sprite) const;
+  // Pixels rasterized so far, a measure of the work done.
+  uint64_t pixelsRasterized() const { return pixelsRasterized_; }
   // Drops every texture (the renderer lost them).
   void clear();
 
  private:
   struct Slot {
-    ShapeSpec spec;
-    bool drawn = false;  // rasterized for `spec`, even if that made nothing to show
+    ShapeParams params;
+    bool drawn = false;  // rasterized for `params`, even if that made nothing to show
     ShapeImage image;
     SDL_Texture* texture = nullptr;
     int textureWidth = 0, textureHeight = 0;
@@ -54,6 +56,7 @@ class SdlShapeCache {
   SDL_Renderer* renderer_;
   std::unordered_map<const Element*, Slot> slots_;
   std::vector<uint32_t> pixels_;  // scratch for rasterizing
+  uint64_t pixelsRasterized_ = 0;
 };
 
 }  // namespace pads

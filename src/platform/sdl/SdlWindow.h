@@ -16,9 +16,7 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
-  Uint32 id() const { return SDL_GetWindowID(window_); }
 
   // The window's size in window coordinates (those of mouse events) and in output pixels.
   void size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }

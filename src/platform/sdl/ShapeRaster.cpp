@@ -84,73 +84,74 @@ float glowLight(float distance, float reach) {
 
 }  // namespace
 
-ShapeSpec shapeSpec(const Look& look, Color fill, Color fillBottom, float x, float y, float width,
-                    float height, float scale, double opacity) {
+ShapeParams shapeParams(const Look& look, Color fill, Color fillBottom, float x, float y,
+                        float width, float height, float scale, double opacity) {
   auto fraction = [](float v) {
     const float f = std::round((v - std::floor(v)) * kOffsetSteps) / kOffsetSteps;
     return f >= 1 ? 0.f : f;
   };
-  ShapeSpec spec;
-  spec.shape = look.shape;
-  spec.width = width;
-  spec.height = height;
-  spec.offsetX = fraction(x);
-  spec.offsetY = fraction(y);
-  spec.radius = look.shape == Look::Shape::RoundRect ? look.radius * scale : 0;
-  spec.fill = pack(fill);
-  spec.fillBottom = pack(fillBottom);
+  ShapeParams params;
+  params.shape = look.shape;
+  params.width = width;
+  params.height = height;
+  params.offsetX = fraction(x);
+  params.offsetY = fraction(y);
+  params.radius = look.shape == Look::Shape::RoundRect ? look.radius * scale : 0;
+  params.fill = pack(fill);
+  params.fillBottom = pack(fillBottom);
   if (look.stroke.visible() && look.strokeWidth > 0) {
-    spec.stroke = pack(look.stroke);
-    spec.strokeWidth = look.strokeWidth * scale;
+    params.stroke = pack(look.stroke);
+    params.strokeWidth = look.strokeWidth * scale;
   }
   if (look.glow.visible() && look.glowRadius > 0) {
-    spec.glow = pack(look.glow);
-    spec.glowRadius = look.glowRadius * scale;
+    params.glow = pack(look.glow);
+    params.glowRadius = look.glowRadius * scale;
   }
-  spec.multiply = look.blend == Look::Blend::Multiply;
-  if (spec.multiply) spec.opacity = std::round(std::clamp(opacity, 0.0, 1.0) * 255) / 255;
-  return spec;
+  params.multiply = look.blend == Look::Blend::Multiply;
+  if (params.multiply) params.opacity = std::round(std::clamp(opacity, 0.0, 1.0) * 255) / 255;
+  return params;
 }
 
-ShapeImage rasterizeShape(const ShapeSpec& spec, std::vector<uint32_t>& pixels) {
+ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixels) {
   ShapeImage image;
-  if (spec.shape == Look::Shape::None || !(spec.width > 0) || !(spec.height > 0)) return image;
-  const int margin = static_cast<int>(std::ceil(spec.glowRadius + spec.strokeWidth / 2 + 1));
+  if (params.shape == Look::Shape::None || !(params.width > 0) || !(params.height > 0))
+    return image;
+  const int margin = static_cast<int>(std::ceil(params.glowRadius + params.strokeWidth / 2 + 1));
   image.left = image.top = -margin;
-  image.width = static_cast<int>(std::ceil(spec.offsetX + spec.width)) + 2 * margin;
-  image.height = static_cast<int>(std::ceil(spec.offsetY + spec.height)) + 2 * margin;
+  image.width = static_cast<int>(std::ceil(params.offsetX + params.width)) + 2 * margin;
+  image.height = static_cast<int>(std::ceil(params.offsetY + params.height)) + 2 * margin;
   pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
 
-  const float halfW = spec.width / 2, halfH = spec.height / 2;
-  const float centreX = static_cast<float>(margin) + spec.offsetX + halfW;
-  const float centreY = static_cast<float>(margin) + spec.offsetY + halfH;
-  const float radius = std::clamp(spec.radius, 0.f, std::min(halfW, halfH));
-  const Rgba fillTop = unpack(spec.fill), fillBottom = unpack(spec.fillBottom);
+  const float halfW = params.width / 2, halfH = params.height / 2;
+  const float centreX = static_cast<float>(margin) + params.offsetX + halfW;
+  const float centreY = static_cast<float>(margin) + params.offsetY + halfH;
+  const float radius = std::clamp(params.radius, 0.f, std::min(halfW, halfH));
+  const Rgba fillTop = unpack(params.fill), fillBottom = unpack(params.fillBottom);
   const bool gradient = fillBottom.a > 0;
   const bool filled = fillTop.a > 0 || gradient;
-  const Rgba stroke = unpack(spec.stroke), glow = unpack(spec.glow);
-  const float halfStroke = spec.strokeWidth / 2;
+  const Rgba stroke = unpack(params.stroke), glow = unpack(params.glow);
+  const float halfStroke = params.strokeWidth / 2;
   // The glow shines from what is painted: the fill, or else the stroke's band.
   const bool glowFromStroke = !filled && stroke.a > 0;
   // Square corners are covered exactly; curves by their distance.
-  const bool sharp = spec.shape != Look::Shape::Ellipse && radius <= 0;
+  const bool sharp = params.shape != Look::Shape::Ellipse && radius <= 0;
   auto distance = [&](float px, float py) {
-    return spec.shape == Look::Shape::Ellipse ? ellipseDistance(px, py, halfW, halfH)
-                                              : roundRectDistance(px, py, halfW, halfH, radius);
+    return params.shape == Look::Shape::Ellipse ? ellipseDistance(px, py, halfW, halfH)
+                                                : roundRectDistance(px, py, halfW, halfH, radius);
   };
 
   for (int j = 0; j < image.height; ++j) {
     const float py = static_cast<float>(j) + 0.5f - centreY;
-    const Rgba fill = gradient
-                          ? mix(fillTop, fillBottom, std::clamp(py / spec.height + 0.5f, 0.f, 1.f))
-                          : fillTop;
+    const Rgba fill =
+        gradient ? mix(fillTop, fillBottom, std::clamp(py / params.height + 0.5f, 0.f, 1.f))
+                 : fillTop;
     for (int i = 0; i < image.width; ++i) {
       const float px = static_cast<float>(i) + 0.5f - centreX;
       const float d = !sharp || glow.a > 0 ? distance(px, py) : 0;
       Paint paint;
       if (glow.a > 0) {
         const float from = glowFromStroke ? std::abs(d) - halfStroke : d;
-        paint.over(glow, glowLight(std::max(from, 0.f), spec.glowRadius));
+        paint.over(glow, glowLight(std::max(from, 0.f), params.glowRadius));
       }
       if (filled)
         paint.over(fill, sharp ? boxCoverage(px, py, halfW, halfH) : coverage(d, -1e30f, 0));
@@ -162,9 +163,9 @@ ShapeImage rasterizeShape(const ShapeSpec& spec, std::vector<uint32_t>& pixels) 
 
       uint32_t& out = pixels[static_cast<size_t>(j) * static_cast<size_t>(image.width) +
                              static_cast<size_t>(i)];
-      if (spec.multiply) {
+      if (params.multiply) {
         // 1 - alpha * (1 - colour), from premultiplied values.
-        const float o = spec.opacity;
+        const float o = params.opacity;
         out = argb(1, 1 - o * (paint.a - paint.r), 1 - o * (paint.a - paint.g),
                    1 - o * (paint.a - paint.b));
       } else if (paint.a > 0) {

@@ -36,9 +36,9 @@ void Scheduler::advanceTo(int64_t nowMs) {
                                 (d->dueMs == call->dueMs && d->order < call->order)))
         call = d;
 
-    const bool callFirst = call != deferred_.end() &&
-                           (!timer || call->dueMs < timer->dueMs_ ||
-                            (call->dueMs == timer->dueMs_ && call->order < timer->order_));
+    const bool callFirst =
+        call != deferred_.end() && (!timer || call->dueMs < timer->dueMs_ ||
+                                    (call->dueMs == timer->dueMs_ && call->order < timer->order_));
     if (callFirst) {
       nowMs_ = std::max(nowMs_, call->dueMs);
       std::function<void()> run = std::move(call->run);

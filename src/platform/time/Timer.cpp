@@ -17,7 +17,9 @@ void Timer::start() {
   order_ = scheduler_.nextOrder();
 }
 
-void Timer::stop() { running_ = false; }
+void Timer::stop() {
+  running_ = false;
+}
 
 void Timer::reset() {
   running_ = false;

@@ -59,35 +59,35 @@ TEST_P(LayoutErrors, NameTheFileAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, LayoutErrors,
-    testing::Values(
-        BadLayout{"NotJson", R"({"width": 10, )", "not valid JSON"},
-        BadLayout{"Empty", "", "not valid JSON"},
-        BadLayout{"NoSize", R"({"elements": []})", "width and height"},
-        BadLayout{"NoElements", R"({"width": 1, "height": 1})", "'elements'"},
-        BadLayout{"UnknownKind",
-                  R"({"width": 1, "height": 1, "elements": [{"name": "a", "kind": "x"}]})",
-                  "element 'a' has an unknown kind 'x'"},
-        BadLayout{"ParentLater",
-                  R"({"width": 1, "height": 1, "elements": [
+    testing::Values(BadLayout{"NotJson", R"({"width": 10, )", "not valid JSON"},
+                    BadLayout{"Empty", "", "not valid JSON"},
+                    BadLayout{"NoSize", R"({"elements": []})", "width and height"},
+                    BadLayout{"NoElements", R"({"width": 1, "height": 1})", "'elements'"},
+                    BadLayout{
+                        "UnknownKind",
+                        R"({"width": 1, "height": 1, "elements": [{"name": "a", "kind": "x"}]})",
+                        "element 'a' has an unknown kind 'x'"},
+                    BadLayout{"ParentLater",
+                              R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture", "parent": "b"},
                       {"name": "b", "kind": "container"}]})",
-                  "names parent 'b'"},
-        BadLayout{"Twice",
-                  R"({"width": 1, "height": 1, "elements": [
+                              "names parent 'b'"},
+                    BadLayout{"Twice",
+                              R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture"}, {"name": "a", "kind": "picture"}]})",
-                  "element 'a' is named twice"},
-        BadLayout{"BadColour",
-                  R"({"width": 1, "height": 1, "elements": [
+                              "element 'a' is named twice"},
+                    BadLayout{"BadColour",
+                              R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture", "look": {"fill": "#12345"}}]})",
-                  "bad colour"},
-        BadLayout{"WrongType",
-                  R"({"width": 1, "height": 1, "elements": [
+                              "bad colour"},
+                    BadLayout{"WrongType",
+                              R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture", "x": "left"}]})",
-                  "'x' has the wrong type"},
-        BadLayout{"UnknownStyle",
-                  R"({"width": 1, "height": 1, "elements": [
+                              "'x' has the wrong type"},
+                    BadLayout{"UnknownStyle",
+                              R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture", "style": "nope"}]})",
-                  "unknown style 'nope'"}),
+                              "unknown style 'nope'"}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(LayoutLoader, AMissingFileIsNamed) {

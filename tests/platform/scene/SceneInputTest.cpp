@@ -45,9 +45,8 @@ class SceneInput : public testing::Test {
         {PointerEvent::MouseUp, "up"},       {PointerEvent::Click, "click"},
         {PointerEvent::MouseOver, "over"},   {PointerEvent::MouseOut, "out"}};
     for (auto [event, label] : events)
-      e.connect(event, "log", [this, name, label = std::string(label)] {
-        log.push_back(name + "." + label);
-      });
+      e.connect(event, "log",
+                [this, name, label = std::string(label)] { log.push_back(name + "." + label); });
   }
 
   Scene scene;
@@ -80,8 +79,8 @@ TEST_F(SceneInput, ClickNeedsTheReleaseOverThePressedElement) {
   scene.pointerDown(Scene::kMouse, 10, 10);
   scene.pointerMove(Scene::kMouse, 110, 10);
   scene.pointerUp(Scene::kMouse, 110, 10);
-  EXPECT_EQ(log, (Log{"left.touch", "left.over", "left.down", "left.out", "right.over",
-                      "right.up"}));
+  EXPECT_EQ(log,
+            (Log{"left.touch", "left.over", "left.down", "left.out", "right.over", "right.up"}));
 }
 
 TEST_F(SceneInput, HoverWithoutPressRaisesOverAndOut) {
@@ -101,20 +100,21 @@ TEST_F(SceneInput, HiddenAncestorsAndInputOffLetTouchesThrough) {
 
 TEST_F(SceneInput, EventsBubbleToAncestors) {
   scene.pointerDown(3, 15, 75);
-  EXPECT_EQ(log, (Log{"knob.touch", "box.touch", "knob.over", "box.over", "knob.down",
-                      "box.down"}));
+  EXPECT_EQ(log,
+            (Log{"knob.touch", "box.touch", "knob.over", "box.over", "knob.down", "box.down"}));
 }
 
 TEST_F(SceneInput, DragKeepsTheGrabOffsetInsideItsBounds) {
-  knob->connect(PointerEvent::MouseDown, "drag",
-                [this] { scene.startDrag(*knob, Rect{10, 0, 0.01, 40}); });
+  knob->connect(PointerEvent::MouseDown, "drag", [this] {
+    scene.startDrag(*knob, Rect{10, 0, 0.01, 40});
+  });
   knob->connect(PointerEvent::MouseUp, "drop", [this] { scene.stopDrag(); });
   scene.pointerDown(Scene::kMouse, 25, 75);  // grabbed 5 below the knob's top
   scene.pointerMove(Scene::kMouse, 40, 80);
   EXPECT_DOUBLE_EQ(knob->x(), 10.01);  // held to the bounds' width
   EXPECT_DOUBLE_EQ(knob->y(), 15);
   scene.pointerMove(Scene::kMouse, 25, 500);
-  EXPECT_DOUBLE_EQ(knob->y(), 40);  // the bottom of the bounds
+  EXPECT_DOUBLE_EQ(knob->y(), 40);          // the bottom of the bounds
   scene.pointerUp(Scene::kMouse, 25, 105);  // released over the knob, now at y 60 + 40
   scene.pointerMove(Scene::kMouse, 25, 65);
   EXPECT_DOUBLE_EQ(knob->y(), 40);  // dropped: no longer follows

@@ -19,7 +19,7 @@ struct Drawn {
 
   Drawn(const Look& look, float x, float y, float width, float height, double opacity = 1) {
     image = rasterizeShape(
-        shapeSpec(look, look.fill, look.fillBottom, x, y, width, height, 1, opacity), pixels);
+        shapeParams(look, look.fill, look.fillBottom, x, y, width, height, 1, opacity), pixels);
   }
   uint32_t at(int x, int y) const {
     const int i = x - image.left, j = y - image.top;
@@ -132,10 +132,10 @@ TEST(ShapeRaster, MultiplyMixesTowardsWhiteByAlphaAndOpacity) {
   EXPECT_EQ(faded.alpha(5, 5), 255);
 }
 
-TEST(ShapeRaster, SpecsKeepPositionsToAnEighthOfAPixel) {
+TEST(ShapeRaster, ParamsKeepPositionsToAnEighthOfAPixel) {
   const Look look = shape(Look::Shape::Rect, kRed);
   auto at = [&](float x, double opacity) {
-    return shapeSpec(look, look.fill, look.fillBottom, x, 0, 10, 10, 1, opacity);
+    return shapeParams(look, look.fill, look.fillBottom, x, 0, 10, 10, 1, opacity);
   };
   EXPECT_EQ(at(11.1f, 1), at(12.1f, 1));  // the same fraction of a pixel
   EXPECT_EQ(at(11.1f, 1), at(11.11f, 1));
@@ -145,8 +145,8 @@ TEST(ShapeRaster, SpecsKeepPositionsToAnEighthOfAPixel) {
 
   Look multiplied = look;
   multiplied.blend = Look::Blend::Multiply;
-  EXPECT_FALSE(shapeSpec(multiplied, look.fill, {}, 0, 0, 10, 10, 1, 1) ==
-               shapeSpec(multiplied, look.fill, {}, 0, 0, 10, 10, 1, 0.3));  // ...but multiply
+  EXPECT_FALSE(shapeParams(multiplied, look.fill, {}, 0, 0, 10, 10, 1, 1) ==
+               shapeParams(multiplied, look.fill, {}, 0, 0, 10, 10, 1, 0.3));  // ...but multiply
 }
 
 }  // namespace

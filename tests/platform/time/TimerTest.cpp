@@ -36,10 +36,14 @@ TEST_P(TimerSemantics, FollowsTheScript) {
 
   std::istringstream script(c.script);
   for (std::string op; script >> op;) {
-    if (op == "start") timer.start();
-    else if (op == "stop") timer.stop();
-    else if (op == "reset") timer.reset();
-    else scheduler.advanceTo(scheduler.now() + std::stoi(op));
+    if (op == "start")
+      timer.start();
+    else if (op == "stop")
+      timer.stop();
+    else if (op == "reset")
+      timer.reset();
+    else
+      scheduler.advanceTo(scheduler.now() + std::stoi(op));
   }
   EXPECT_EQ(timer.currentCount(), c.count);
   EXPECT_EQ(timer.running(), c.running);
@@ -52,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"NotStartedNeverTicks", "+1000", 0, false, ""},
         TimerCase{"FirstTickAfterTheDelay", "start +99", 0, true, ""},
         TimerCase{"ActionsInAttachOrderOncePerTick", "start +100", 1, true, "a1 b1 "},
-        TimerCase{"StopsItselfAfterTheLastRepeat", "start +1000", 3, false,
-                  "a1 b1 a2 b2 a3 b3 "},
+        TimerCase{"StopsItselfAfterTheLastRepeat", "start +1000", 3, false, "a1 b1 a2 b2 a3 b3 "},
         TimerCase{"StartWhileRunningKeepsThePhase", "start +50 start +50", 1, true, "a1 b1 "},
         TimerCase{"StopKeepsTheCount", "start +150 stop +500", 1, false, "a1 b1 "},
         TimerCase{"StartAfterStopGoesOnFromTheCount", "start +150 stop start +200", 3, false,
@@ -80,8 +83,8 @@ TEST(Scheduler, RunsTicksAndDeferredCallsInDueOrderEachAtItsMoment) {
   // Due together with fast's second tick, which was scheduled later (at its first tick).
   scheduler.defer(60, [&] { note("deferred"); });
   scheduler.advanceTo(100);
-  EXPECT_EQ(log, (std::vector<std::string>{"fast@30", "deferred@60", "fast@60", "fast@90",
-                                           "slow@100"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"fast@30", "deferred@60", "fast@60", "fast@90", "slow@100"}));
   EXPECT_EQ(scheduler.now(), 100);
   EXPECT_EQ(scheduler.nextDue(), 120);
 }
