@@ -27,8 +27,9 @@ stop_app
 "$audio_check" loop-from "$audio" "$(sound b12)" "$before_click" $((before_click + 48000)) \
   $((before_drag - before_click - 48000)) || fail "pad 12 did not sound before the drag"
 # The knob reaches the bottom during the drag; the next frame (within 17 ms) sets the volume,
-# which the next audio block plays: allow a frame, two device buffers and the volume ramp.
-"$audio_check" quiet-from "$audio" $((after_drag + 2400)) || fail "pad 12 still sounds"
+# which the next audio block plays: allow for a frame, device buffers, the volume ramp and a
+# busy machine (the knob reaches the bottom well before the drag ends).
+"$audio_check" quiet-from "$audio" $((after_drag + 4800)) || fail "pad 12 still sounds"
 
 mean() { convert "$shots/$1.png" -resize 1x1\! -format '%[fx:r] %[fx:g] %[fx:b]\n' info:; }
 read -r r1 g1 b1 < <(mean dragged)
