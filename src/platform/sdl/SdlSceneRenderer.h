@@ -28,7 +28,7 @@ class SdlFonts;
 // Those are drawn afresh, every element over them in order, and the canvas is copied to the
 // window. A frame where nothing changed draws nothing. Without render targets every frame is
 // drawn whole, straight into the window.
-// App thread. A steady frame allocates only the scene's draw-order list.
+// App thread. A steady frame reuses its lists and allocates nothing of its own.
 class SdlSceneRenderer {
  public:
   SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts);
