@@ -82,8 +82,10 @@ void PadBank::togglepad(int number) {
     padon(number);
     return;
   }
+  // The switch-off: the stutter stopped, then the switch itself; pad 1 alone parks its knob
+  // partway down in between.
   stopStutter(p);
-  if (number == 1) p.knob->setY(kPad1OffKnobY);  // pad 1 alone parks its knob partway down
+  if (number == 1) p.knob->setY(kPad1OffKnobY);
   switchOff(p);
 }
 
@@ -91,12 +93,6 @@ void PadBank::padon(int number) {
   Pad& p = pad(number);
   readyStutter(p);
   switchOn(p);
-}
-
-void PadBank::padoff(int number) {
-  Pad& p = pad(number);
-  stopStutter(p);
-  switchOff(p);
 }
 
 void PadBank::readyStutter(Pad& p) {

@@ -41,12 +41,11 @@ class PadBank {
   // What a touch on a pad does: switch an idle pad on (restarting all loops first when
   // `restarter` is set) or a sounding one off.
   void togglepad(int number);
+  // Switching on: the stutter made ready, then the switch itself.
   void padon(int number);
-  void padoff(int number);
 
-  // The two halves of padon() and padoff(), which other ways of switching combine:
-  // the stutter buttons (pads 1 to 30) and the switch itself (lit layers, `starter`, volume,
-  // `hup`).
+  // The halves of switching on and off, which the other ways of switching combine: the stutter
+  // buttons (pads 1 to 30) and the switch itself (lit layers, `starter`, volume, `hup`).
   void readyStutter(Pad& pad);  // start button shown, stop button hidden
   void stopStutter(Pad& pad);   // both buttons hidden, the stutter timer stopped (count kept)
   void switchOn(Pad& pad);
