@@ -1,8 +1,10 @@
 #include "platform/scene/LayoutLoader.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "platform/AssetError.h"
 
@@ -41,18 +43,24 @@ T field(const json& obj, const char* key, T fallback, const std::string& where) 
   }
 }
 
+// One of the named values of `key`; the first is the default when the key is absent.
+template <typename T>
+T choice(const json& obj, const char* key, const std::string& where,
+         std::initializer_list<std::pair<const char*, T>> names) {
+  const std::string name = field<std::string>(obj, key, names.begin()->first, where);
+  for (const auto& [text, value] : names)
+    if (name == text) return value;
+  throw Bad{where + " has an unknown " + key + " '" + name + "'"};
+}
+
 Look parseLook(const json& v, const std::string& where) {
   if (!v.is_object()) throw Bad{where + " is not an object"};
   Look look;
-  const std::string shape = field<std::string>(v, "shape", "none", where);
-  if (shape == "rect")
-    look.shape = Look::Shape::Rect;
-  else if (shape == "round")
-    look.shape = Look::Shape::RoundRect;
-  else if (shape == "ellipse")
-    look.shape = Look::Shape::Ellipse;
-  else if (shape != "none")
-    throw Bad{where + " has an unknown shape '" + shape + "'"};
+  look.shape = choice<Look::Shape>(v, "shape", where,
+                                   {{"none", Look::Shape::None},
+                                    {"rect", Look::Shape::Rect},
+                                    {"round", Look::Shape::RoundRect},
+                                    {"ellipse", Look::Shape::Ellipse}});
   auto color = [&](const char* key, Color& out) {
     if (v.contains(key)) out = parseColor(v[key], where + "." + key);
   };
@@ -65,34 +73,18 @@ Look parseLook(const json& v, const std::string& where) {
   look.strokeWidth = field<float>(v, "strokeWidth", 0, where);
   look.radius = field<float>(v, "radius", 0, where);
   look.glowRadius = field<float>(v, "glowRadius", 0, where);
-  const std::string blend = field<std::string>(v, "blend", "normal", where);
-  if (blend == "add")
-    look.blend = Look::Blend::Add;
-  else if (blend == "multiply")
-    look.blend = Look::Blend::Multiply;
-  else if (blend != "normal")
-    throw Bad{where + " has an unknown blend '" + blend + "'"};
+  look.blend = choice<Look::Blend>(v, "blend", where,
+                                   {{"normal", Look::Blend::Normal},
+                                    {"add", Look::Blend::Add},
+                                    {"multiply", Look::Blend::Multiply}});
   look.text = field<std::string>(v, "text", "", where);
   look.textSize = field<float>(v, "textSize", 14, where);
   look.bold = field<bool>(v, "bold", false, where);
-  const std::string align = field<std::string>(v, "align", "center", where);
-  if (align == "left")
-    look.align = Look::Align::Left;
-  else if (align == "right")
-    look.align = Look::Align::Right;
-  else if (align != "center")
-    throw Bad{where + " has an unknown align '" + align + "'"};
+  look.align = choice<Look::Align>(v, "align", where,
+                                   {{"center", Look::Align::Center},
+                                    {"left", Look::Align::Left},
+                                    {"right", Look::Align::Right}});
   return look;
-}
-
-ElementKind parseKind(const std::string& kind, const std::string& where) {
-  if (kind == "container") return ElementKind::Container;
-  if (kind == "picture") return ElementKind::Picture;
-  if (kind == "button") return ElementKind::Button;
-  if (kind == "radio") return ElementKind::Radio;
-  if (kind == "text") return ElementKind::Text;
-  if (kind == "input") return ElementKind::Input;
-  throw Bad{where + " has an unknown kind '" + kind + "'"};
 }
 
 Layout build(const json& doc) {
@@ -124,7 +116,14 @@ Layout build(const json& doc) {
       parent = scene.find(parentName);
       if (!parent) throw Bad{where + " names parent '" + parentName + "', not laid out before it"};
     }
-    const ElementKind kind = parseKind(field<std::string>(e, "kind", "", where), where);
+    if (!e.contains("kind")) throw Bad{where + " has no kind"};
+    const ElementKind kind = choice<ElementKind>(e, "kind", where,
+                                                 {{"container", ElementKind::Container},
+                                                  {"picture", ElementKind::Picture},
+                                                  {"button", ElementKind::Button},
+                                                  {"radio", ElementKind::Radio},
+                                                  {"text", ElementKind::Text},
+                                                  {"input", ElementKind::Input}});
     Element& el = scene.add(name, kind, parent);
     el.setX(field<double>(e, "x", 0, where));
     el.setY(field<double>(e, "y", 0, where));
