@@ -86,8 +86,10 @@ void Scene::moveDrag(double x, double y) {
 
 void Scene::pointerDown(int finger, double x, double y) {
   if (std::find(fingersDown_.begin(), fingersDown_.end(), finger) != fingersDown_.end()) return;
+  // Only a finger that comes down alone becomes the pointer: one that joins fingers still down
+  // stays a plain touch, also once the first of them has been lifted.
+  const bool primary = fingersDown_.empty();
   fingersDown_.push_back(finger);
-  const bool primary = !primaryFinger_;
   if (primary) primaryFinger_ = finger;
 
   Element* target = hitTest(x, y);
@@ -182,7 +184,8 @@ void Scene::connectFrame(std::string name, FrameHandler handler) {
 }
 
 void Scene::frameTick() {
-  for (size_t k = 0; k < frameConnections_.size(); ++k) frameConnections_[k].handler();
+  const size_t connectedNow = frameConnections_.size();
+  for (size_t k = 0; k < connectedNow; ++k) frameConnections_[k].handler();
 }
 
 void Scene::deselectGroup(const Element& except) {

@@ -89,7 +89,8 @@ class Scene {
   void keyDown(const KeyEvent& event);
   void keyUp(const KeyEvent& event);
 
-  // The once-per-frame event of the root element.
+  // The once-per-frame event of the root element. A handler connected while a frame runs runs
+  // from the next frame on.
   void connectFrame(std::string name, FrameHandler handler);
   void frameTick();
 
@@ -129,7 +130,7 @@ class Scene {
   std::optional<Drag> drag_;
 
   std::vector<KeyConnection> keyConnections_;
-  std::vector<FrameConnection> frameConnections_;
+  std::deque<FrameConnection> frameConnections_;  // stable: a handler may connect another
 };
 
 }  // namespace pads

@@ -27,9 +27,14 @@ void Timer::reset() {
 }
 
 void Timer::onTick(std::string name, std::function<void()> action) {
-  const bool attached = std::any_of(actions_.begin(), actions_.end(),
-                                    [&](const Action& a) { return a.name == name; });
+  const bool attached = std::any_of(actions_.begin(), actions_.end(), [&](const Action& a) {
+    return !a.name.empty() && a.name == name;
+  });
   if (!attached) actions_.push_back({std::move(name), std::move(action)});
+}
+
+void Timer::attach(std::function<void()> action) {
+  actions_.push_back({std::string(), std::move(action)});
 }
 
 void Timer::tick() {
@@ -40,8 +45,8 @@ void Timer::tick() {
     dueMs_ += delayMs_;
     order_ = scheduler_.nextOrder();
   }
-  // An action may attach further actions (the next one runs from the next tick) or stop,
-  // reset and restart this timer; index access keeps both safe.
+  // An action may attach further actions (they run from the next tick) or stop, reset and
+  // restart this timer. The deque keeps the running action where it is while others are added.
   const size_t attachedNow = actions_.size();
   for (size_t k = 0; k < attachedNow; ++k) actions_[k].run();
 }

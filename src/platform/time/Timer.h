@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace pads {
 
@@ -32,6 +32,10 @@ class Timer {
   // Attaches `action` to the ticks under `name`. Attaching a name that is already attached
   // changes nothing, so the action still runs once per tick.
   void onTick(std::string name, std::function<void()> action);
+  // Attaches one more unnamed action: every call adds one, so the same behaviour attached n
+  // times runs n times per tick. Nothing is ever detached.
+  void attach(std::function<void()> action);
+  int attachedCount() const { return static_cast<int>(actions_.size()); }
 
   int64_t delayMs() const { return delayMs_; }
   int repeatCount() const { return repeatCount_; }
@@ -53,8 +57,8 @@ class Timer {
   int count_ = 0;
   bool running_ = false;
   int64_t dueMs_ = 0;
-  uint64_t order_ = 0;  // breaks ties between things due at the same moment
-  std::vector<Action> actions_;
+  uint64_t order_ = 0;          // breaks ties between things due at the same moment
+  std::deque<Action> actions_;  // stable addresses: an action may attach others while it runs
 };
 
 }  // namespace pads

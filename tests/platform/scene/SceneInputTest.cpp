@@ -68,6 +68,34 @@ TEST_F(SceneInput, OnlyTheFirstFingerRaisesMouseEvents) {
                       "left.click", "left.out"}));
 }
 
+TEST_F(SceneInput, AFingerJoiningOthersStaysATouchAfterTheFirstIsLifted) {
+  scene.pointerDown(1, 10, 10);
+  scene.pointerDown(2, 110, 10);
+  scene.pointerUp(1, 10, 10);
+  log.clear();
+  scene.pointerDown(3, 10, 10);  // finger 2 is still down
+  scene.pointerUp(3, 10, 10);
+  scene.pointerUp(2, 110, 10);
+  EXPECT_EQ(log, (Log{"left.touch"}));
+  scene.pointerDown(4, 10, 10);  // alone again: the pointer
+  EXPECT_EQ(log, (Log{"left.touch", "left.touch", "left.over", "left.down"}));
+}
+
+TEST(SceneFrame, AHandlerConnectingOthersWhileItRunsIsSafe) {
+  Scene scene(10, 10);
+  std::vector<std::string> log;
+  scene.connectFrame("first", [&] {
+    for (int k = 0; k < 64; ++k)
+      scene.connectFrame("more" + std::to_string(k), [&log, k] {
+        if (k == 0) log.push_back("more");
+      });
+    log.push_back("first");  // runs on after the list has grown
+  });
+  scene.frameTick();
+  scene.frameTick();
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "first", "more"}));
+}
+
 TEST_F(SceneInput, TwoFingersOnOneElementTouchItTwice) {
   scene.pointerDown(1, 10, 10);
   scene.pointerDown(2, 20, 20);

@@ -10,8 +10,10 @@ namespace pads {
 namespace {
 
 // A script of timer operations on one timer (delay 100 ms, 3 repeats) with two tick actions
-// attached as "a" then "b" ("a" attached twice): "start", "stop", "reset" and "+N" (advance
-// N ms). The log records each action's run as its name and the tick count it saw.
+// attached as "a" then "b" ("a" attached twice): "start", "stop", "reset", "+N" (advance
+// N ms), "more" (one more unnamed action "m", however often) and "grow" (an action "c" that,
+// while it runs, attaches "d" and enough silent ones to move a growing list, and then logs).
+// The log records each action's run as its name and the tick count it saw.
 struct TimerCase {
   const char* name;
   const char* script;
@@ -42,6 +44,17 @@ TEST_P(TimerSemantics, FollowsTheScript) {
       timer.stop();
     else if (op == "reset")
       timer.reset();
+    else if (op == "more")
+      timer.attach([&] { record("m"); });
+    else if (op == "grow")
+      timer.onTick("c", [&, grown = false]() mutable {
+        if (!grown) {
+          timer.onTick("d", [&] { record("d"); });
+          for (int k = 0; k < 64; ++k) timer.onTick("f" + std::to_string(k), [] {});
+          grown = true;
+        }
+        record("c");
+      });
     else
       scheduler.advanceTo(scheduler.now() + std::stoi(op));
   }
@@ -65,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(
         TimerCase{"StartAfterRunningOutStartsOver", "start +300 start +100", 1, true,
                   "a1 b1 a2 b2 a3 b3 a1 b1 "},
         TimerCase{"SmallStepsTickOnTime", "start +50 +50 +50 +50 +50 +50", 3, false,
-                  "a1 b1 a2 b2 a3 b3 "}),
+                  "a1 b1 a2 b2 a3 b3 "},
+        TimerCase{"UnnamedActionsAddOneEach", "more more start +100", 1, true, "a1 b1 m1 m1 "},
+        TimerCase{"ActionAttachingOthersWhileItRuns", "grow start +200", 2, true,
+                  "a1 b1 c1 a2 b2 c2 d2 "}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(Scheduler, RunsTicksAndDeferredCallsInDueOrderEachAtItsMoment) {
