@@ -58,6 +58,7 @@ struct Mixer::Impl {
   // App thread.
   std::vector<uint32_t> generations;  // of the latest playback started in each slot
   uint64_t dropped = 0;
+  uint64_t droppedStarts = 0;
 
   // Both threads: written by the audio thread only.
   std::vector<SlotReadings> readings;
@@ -136,6 +137,7 @@ Playback Mixer::start(const Sound& sound, double offsetMs, int loops) {
     m.generations[slot] = generation;
     return {slot, generation};
   }
+  ++m.droppedStarts;
   return {};
 }
 
@@ -181,6 +183,10 @@ int64_t Mixer::position(Playback playback) const {
 
 uint64_t Mixer::droppedCommands() const {
   return impl_->dropped;
+}
+
+uint64_t Mixer::droppedStarts() const {
+  return impl_->droppedStarts;
 }
 
 void Mixer::render(float* out, int frames) noexcept {

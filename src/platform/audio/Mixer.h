@@ -73,6 +73,9 @@ class Mixer {
 
   // Commands dropped because the queue was full (should stay 0).
   uint64_t droppedCommands() const;
+  // Starts dropped because no voice was free (a start dropped with a full queue counts in
+  // droppedCommands() instead).
+  uint64_t droppedStarts() const;
 
   // ---- Audio thread ----
 

@@ -148,6 +148,7 @@ TEST(MixerPlayback, FullPoolOrFullQueueDropsInsteadOfBlocking) {
     mixer.stop(none);
     expectReadsZero(mixer, none);
     EXPECT_EQ(mixer.droppedCommands(), 0u);
+    EXPECT_EQ(mixer.droppedStarts(), 1u);
   }
   {
     Mixer mixer(Mixer::Config{.maxVoices = 8, .queueCapacity = 2});
@@ -156,6 +157,7 @@ TEST(MixerPlayback, FullPoolOrFullQueueDropsInsteadOfBlocking) {
     mixer.setVolume(playback, 0.25);                    // dropped
     EXPECT_FALSE(mixer.start(sound, 0, 9999).valid());  // dropped, voice left free
     EXPECT_EQ(mixer.droppedCommands(), 2u);
+    EXPECT_EQ(mixer.droppedStarts(), 0u);
     mixer.commit();
     const std::vector<float> out = renderFrames(mixer, 10, 10);
     EXPECT_EQ(out[2], positionValue(1) * 0.5f);
