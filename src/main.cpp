@@ -13,7 +13,7 @@
 
 #include "app/App.h"
 #include "platform/AssetError.h"
-#include "platform/audio/SoundLibrary.h"
+#include "platform/soundfile/SoundFolder.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/sdl/SdlPlatform.h"
 
@@ -35,7 +35,7 @@ int runToy() {
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
   const pads::SoundLibrary sounds =
-      pads::SoundLibrary::load(assets / "sounds", pads::App::soundNames());
+      pads::loadSoundFolder(assets / "sounds", pads::App::soundNames());
   pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle);
   try {
     pads::App app(platform.services(), sounds);

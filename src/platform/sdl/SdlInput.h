@@ -2,8 +2,8 @@
 
 #include <SDL_events.h>
 
-#include "platform/sdl/FingerIds.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/FingerIds.h"
+#include "platform/screen/Letterbox.h"
 
 namespace pads {
 

@@ -8,7 +8,7 @@
 #include "platform/Services.h"
 #include "platform/audio/Mixer.h"
 #include "platform/scene/LayoutLoader.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/Letterbox.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlInput.h"

@@ -8,7 +8,7 @@
 
 #include "platform/scene/Look.h"
 #include "platform/sdl/DirtyRegion.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/Letterbox.h"
 #include "platform/sdl/SdlShapeCache.h"
 #include "platform/sdl/SdlTextCache.h"
 

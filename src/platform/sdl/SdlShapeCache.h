@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sdl/ShapeRaster.h"
+#include "platform/screen/ShapeRaster.h"
 
 namespace pads {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/SystemServices.h"
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/Letterbox.h"
 
 namespace pads {
 

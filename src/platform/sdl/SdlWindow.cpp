@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/Letterbox.h"
 
 namespace pads {
 namespace {

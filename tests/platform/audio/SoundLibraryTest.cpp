@@ -2,64 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
-#include <vector>
-
-#include "platform/AssetError.h"
-#include "platform/audio/SoundFiles.h"
 
 namespace pads {
 namespace {
-
-using test::TempFolder;
-using test::writeSoundFile;
-
-// A file of `frames` frames, so the test can tell which file was picked by the length.
-void writeFrames(const std::filesystem::path& file, int format, int frames) {
-  writeSoundFile(file, format, 48000, 2,
-                 std::vector<float>(2 * static_cast<size_t>(frames), 0.25f));
-}
-
-TEST(SoundLibrary, LoadsTheFirstOfWavFlacOggForEachName) {
-  TempFolder folder;
-  writeFrames(folder / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 10);
-  writeFrames(folder / "a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 20);
-  writeFrames(folder / "b.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 30);
-  writeFrames(folder / "b.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 40);
-  writeFrames(folder / "c.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 50);
-  const std::vector<std::string> names = {"a", "b", "c"};
-
-  const SoundLibrary library = SoundLibrary::load(folder.path(), names);
-  EXPECT_EQ(library.get("a").frames(), 10);
-  EXPECT_EQ(library.get("b").frames(), 30);
-  EXPECT_EQ(library.get("c").frames(), 50);
-  EXPECT_EQ(library.get("c").name, "c");
-  EXPECT_THROW(library.get("d"), std::out_of_range);
-}
-
-TEST(SoundLibrary, MissingOrBadSoundStopsTheLoadNamingIt) {
-  TempFolder folder;
-  writeFrames(folder / "a.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 10);
-  test::writeBytes(folder / "bad.flac", "not really a flac file");
-  const std::vector<std::string> missing = {"a", "hat"};
-  const std::vector<std::string> bad = {"a", "bad"};
-
-  try {
-    SoundLibrary::load(folder.path(), missing);
-    ADD_FAILURE() << "loaded without hat";
-  } catch (const AssetError& error) {
-    EXPECT_STREQ(error.what(), ((folder / "hat").string() +
-                                ": no sound file (tried hat.wav, hat.flac and hat.ogg)")
-                                   .c_str());
-  }
-  try {
-    SoundLibrary::load(folder.path(), bad);
-    ADD_FAILURE() << "loaded a bad file";
-  } catch (const AssetError& error) {
-    EXPECT_EQ(std::string(error.what()).rfind((folder / "bad.flac").string(), 0), 0u);
-  }
-}
 
 TEST(SoundLibrary, SoundsKeepTheirAddressAsMoreAreAdded) {
   SoundLibrary library;

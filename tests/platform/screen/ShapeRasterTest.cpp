@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/sdl/ShapeRaster.h"
+#include "platform/screen/ShapeRaster.h"
 
 namespace pads {
 namespace {

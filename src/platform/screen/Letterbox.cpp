@@ -1,4 +1,4 @@
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/Letterbox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/audio/WavHeader.h"
+#include "platform/soundfile/WavHeader.h"
 
 #include <array>
 #include <cstring>

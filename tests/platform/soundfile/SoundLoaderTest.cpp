@@ -1,4 +1,4 @@
-#include "platform/audio/SoundLoader.h"
+#include "platform/soundfile/SoundLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/AssetError.h"
-#include "platform/audio/SoundFiles.h"
+#include "platform/soundfile/SoundFiles.h"
 
 namespace pads {
 namespace {

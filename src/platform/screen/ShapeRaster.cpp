@@ -1,4 +1,4 @@
-#include "platform/sdl/ShapeRaster.h"
+#include "platform/screen/ShapeRaster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/audio/SoundLoader.h"
+#include "platform/soundfile/SoundLoader.h"
 
 #include <sndfile.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/AssetError.h"
-#include "platform/audio/Resample.h"
-#include "platform/audio/WavHeader.h"
+#include "platform/soundfile/Resample.h"
+#include "platform/soundfile/WavHeader.h"
 
 namespace pads {
 

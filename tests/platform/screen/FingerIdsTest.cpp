@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/FingerIds.h"
+#include "platform/screen/FingerIds.h"
 
 namespace pads {
 namespace {

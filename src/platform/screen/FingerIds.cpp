@@ -1,4 +1,4 @@
-#include "platform/sdl/FingerIds.h"
+#include "platform/screen/FingerIds.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/audio/Resample.h"
+#include "platform/soundfile/Resample.h"
 
 #include <samplerate.h>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/sdl/Letterbox.h"
+#include "platform/screen/Letterbox.h"
 
 namespace pads {
 namespace {
