@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the toy needs that are missing: "build" for building and
-# running the program, "test" for that plus the test and benchmark tools.
+# running the program, "web" for that plus building and serving the page, "test" for all of
+# that plus the test and benchmark tools.
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
        libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev)
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sox imagemagick python3
       x11-utils)
+# The page: the compiler, and the browser its tests drive (node and npm come with nodejs).
+web=(emscripten node-acorn chromium nodejs openssl)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
-  test) wanted=("${test[@]}") ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  test) wanted=("${test[@]}" "${web[@]}") ;;
+  web) wanted=("${build[@]}" "${web[@]}") ;;
+  *) echo "usage: $0 [build|test|web]" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -19,6 +23,8 @@ for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+# The browser tests install their npm packages with npm, which Debian ships apart from nodejs.
+[[ "${1:-build}" == test ]] && ! command -v npm >/dev/null && missing+=(npm)
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-
 namespace pads {
 
 void SoundLibrary::add(Sound sound) {

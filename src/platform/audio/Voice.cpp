@@ -1,7 +1,6 @@
 #include "platform/audio/Voice.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 namespace pads {
@@ -11,8 +10,9 @@ namespace {
 // |x| as its bit pattern. Non-negative floats order like their bit patterns, and a maximum over
 // integers lets the compiler vectorise the mixing loops, which a float maximum (with its NaN
 // rules) does not.
+// (__builtin_bit_cast is std::bit_cast, which the page's older standard library lacks.)
 int32_t magnitude(float x) {
-  return std::bit_cast<int32_t>(x) & 0x7fffffff;
+  return __builtin_bit_cast(int32_t, x) & 0x7fffffff;
 }
 
 }  // namespace
@@ -118,8 +118,8 @@ void Voice::mixSpan(float* out, int frames) {
     }
   }
   // A silent voice (most of the pads' loops, most of the time) only moves its position on.
-  windowPeak_[0] = std::bit_cast<float>(peakLeft);
-  windowPeak_[1] = std::bit_cast<float>(peakRight);
+  windowPeak_[0] = __builtin_bit_cast(float, peakLeft);
+  windowPeak_[1] = __builtin_bit_cast(float, peakRight);
 }
 
 }  // namespace pads

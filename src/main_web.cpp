@@ -1,0 +1,106 @@
+// The page: the layout is embedded in the module, the sounds come decoded from the browser.
+// main() builds the platform and asks the page for the sounds; once they are all in memory the
+// app is made and started. Any bad input ends it with one line on the page.
+
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/App.h"
+#include "platform/AssetError.h"
+#include "platform/audio/SoundLibrary.h"
+#include "platform/scene/LayoutLoader.h"
+#include "platform/scene/Scene.h"
+#include "platform/web/WebPlatform.h"
+
+EM_JS(void, looppads_load_sounds, (const char* names),
+      { LoopPads.loadSounds(UTF8ToString(names).split(" ")); });
+EM_JS(void, looppads_fail, (const char* message), { LoopPads.fail(UTF8ToString(message)); });
+
+namespace {
+
+constexpr const char* kLayoutFile = "/assets/layout.json";
+
+struct Toy {
+  explicit Toy(pads::Layout layout) : platform(std::move(layout)) {}
+  pads::WebPlatform platform;
+  std::vector<std::string> soundNames = pads::App::soundNames();
+  pads::SoundLibrary sounds;
+  std::unique_ptr<pads::App> app;
+  std::string answer;  // the last test answer handed to the page
+};
+
+// Made once and kept for the page's life: the audio worklet works in its memory.
+Toy* toy = nullptr;
+
+void fail(const std::exception& e) {
+  std::fprintf(stderr, "looppads: %s\n", e.what());
+  looppads_fail(e.what());
+}
+
+}  // namespace
+
+int main() {
+  try {
+    toy = new Toy(pads::loadLayout(kLayoutFile));
+  } catch (const std::exception& e) {
+    fail(e);
+    return 1;
+  }
+  std::string names;
+  for (const std::string& name : toy->soundNames) names += (names.empty() ? "" : " ") + name;
+  looppads_load_sounds(names.c_str());
+  return 0;
+}
+
+// ---- Called by the page script ----
+
+// Room for sound `index` of the names handed to the page, `frames` stereo frames, for the page
+// to fill with interleaved samples.
+extern "C" EMSCRIPTEN_KEEPALIVE float* looppads_sound_buffer(int index, int frames) {
+  const std::string& name = toy->soundNames.at(static_cast<size_t>(index));
+  toy->sounds.add(pads::Sound{name, std::vector<float>(static_cast<size_t>(frames) * 2)});
+  return const_cast<float*>(toy->sounds.get(name).samples.data());
+}
+
+// Every sound is filled in: the toy starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sounds_loaded() {
+  try {
+    try {
+      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->sounds);
+    } catch (const pads::MissingElement& missing) {
+      throw pads::AssetError("assets/layout.json", missing.what());
+    }
+    toy->platform.run([] { toy->app->startup(); });
+  } catch (const std::exception& e) {
+    fail(e);
+  }
+}
+
+// For the browser tests: where an element is on the page (CSS pixels) and whether it shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_element(const char* name) {
+  pads::Element* element = toy->platform.scene().find(name);
+  if (!element) return "null";
+  const pads::Rect r = toy->platform.cssRect(*element);
+  char text[160];
+  std::snprintf(text, sizeof text, R"({"shown":%s,"x":%.2f,"y":%.2f,"w":%.2f,"h":%.2f})",
+                element->shownOnScreen() ? "true" : "false", r.x, r.y, r.w, r.h);
+  toy->answer = text;
+  return toy->answer.c_str();
+}
+
+// For the browser tests: pad `n`'s switch state.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_pad(int n) {
+  if (!toy->app || n < 1 || n > pads::kPadCount) return "null";
+  const pads::Pad& pad = toy->app->bank().pad(n);
+  char text[80];
+  std::snprintf(text, sizeof text, R"({"volume":%g,"hup":%s})", pad.myVolume,
+                pad.hup ? "true" : "false");
+  toy->answer = text;
+  return toy->answer.c_str();
+}

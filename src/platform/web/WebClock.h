@@ -1,0 +1,23 @@
+#pragma once
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/Clock.h"
+
+namespace pads {
+
+// The page's clocks: the browser's monotonic performance clock, from 0 when the clock is made,
+// and its wall clock. Main thread.
+class WebClock : public Clock {
+ public:
+  int64_t steadyMs() const override { return static_cast<int64_t>(preciseMs()); }
+  int64_t wallMs() const override { return static_cast<int64_t>(emscripten_date_now()); }
+  // The monotonic time with its fraction.
+  double preciseMs() const { return emscripten_get_now() - origin_; }
+
+ private:
+  double origin_ = emscripten_get_now();
+};
+
+}  // namespace pads

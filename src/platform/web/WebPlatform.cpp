@@ -1,0 +1,162 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/web/WebAudio.h"
+
+EM_JS(void, looppads_set_hand_cursor, (int on), { LoopPads.setHandCursor(on != 0); });
+EM_JS(void, looppads_show_ended, (), { LoopPads.showEnded(); });
+
+namespace pads {
+namespace {
+
+constexpr const char* kCanvas = "#stage";
+
+}  // namespace
+
+WebPlatform::WebPlatform(Layout layout)
+    : scene_(std::move(layout.scene)), background_(layout.background) {}
+
+WebPlatform::~WebPlatform() {
+  if (timeout_) emscripten_clear_timeout(timeout_);
+}
+
+Services WebPlatform::services() {
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_};
+}
+
+void WebPlatform::run(const std::function<void()>& startup) {
+  WebAudio::open(mixer_);
+  input_.attach(kCanvas);
+  emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  updateView();
+  renderer_.draw(*scene_, background_, view_);
+
+  runDueTimers();
+  startup();
+  mixer_.commit();
+  running_ = true;
+  afterWork();
+  if (!ended_) emscripten_request_animation_frame_loop(onFrame, this);
+}
+
+void WebPlatform::step() {
+  runDueTimers();
+  if (ending()) return;
+  scene_->frameTick();
+  mixer_.commit();
+  if (ending()) return;
+  updateView();
+  updateCursor();
+  renderer_.draw(*scene_, background_, view_);
+}
+
+Rect WebPlatform::cssRect(const Element& element) const {
+  const Rect r = element.screenRect();
+  const Point topLeft = view_.toArea({r.x, r.y});
+  const double k = 1 / pixelsPerCssPixel_;
+  return {topLeft.x * k, topLeft.y * k, r.w * view_.scale * k, r.h * view_.scale * k};
+}
+
+bool WebPlatform::beginEvent() {
+  if (!running_ || ending()) return false;
+  runDueTimers();
+  return !ending();
+}
+
+void WebPlatform::endEvent() {
+  mixer_.commit();
+  updateCursor();
+  afterWork();
+}
+
+void WebPlatform::runDueTimers() {
+  const int64_t now = clock_.steadyMs();
+  // Each due moment runs on its own, so the sound commands of one tick form one batch.
+  for (auto due = scheduler_.nextDue(); due && *due <= now && !ending();
+       due = scheduler_.nextDue()) {
+    scheduler_.advanceTo(*due);
+    mixer_.commit();
+  }
+  if (!ending()) scheduler_.advanceTo(now);
+}
+
+void WebPlatform::afterWork() {
+  if (ending())
+    end();
+  else
+    wakeForTimers();
+}
+
+void WebPlatform::wakeForTimers() {
+  if (timeout_) emscripten_clear_timeout(timeout_);
+  timeout_ = 0;
+  const auto due = scheduler_.nextDue();
+  if (!due) return;
+  // Rounded up: waking a fraction early would only find nothing due and wait again.
+  const double wait = std::max(0.0, std::ceil(static_cast<double>(*due) - clock_.preciseMs()));
+  timeout_ = emscripten_set_timeout(onTimeout, wait, this);
+}
+
+void WebPlatform::updateView() {
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+  const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+  pixelsPerCssPixel_ = cssWidth > 0 ? width / cssWidth : ratio;
+  if (width != static_cast<int>(view_.areaWidth) || height != static_cast<int>(view_.areaHeight))
+    emscripten_set_canvas_element_size(kCanvas, width, height);
+  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height);
+}
+
+void WebPlatform::updateCursor() {
+  const Element* over = scene_->hovered();
+  const bool hand = over && (over->buttonMode() || over->kind() == ElementKind::Button ||
+                             over->kind() == ElementKind::Radio);
+  if (hand == handCursor_) return;
+  handCursor_ = hand;
+  looppads_set_hand_cursor(hand ? 1 : 0);
+}
+
+void WebPlatform::end() {
+  if (ended_) return;
+  ended_ = true;
+  running_ = false;
+  if (timeout_) emscripten_clear_timeout(timeout_);
+  timeout_ = 0;
+  input_.detach();
+  emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+  WebAudio::close();
+  looppads_show_ended();
+}
+
+EM_BOOL WebPlatform::onFrame(double, void* self) {
+  auto& platform = *static_cast<WebPlatform*>(self);
+  if (platform.ended_) return EM_FALSE;
+  platform.step();
+  platform.afterWork();
+  return platform.ended_ ? EM_FALSE : EM_TRUE;
+}
+
+void WebPlatform::onTimeout(void* self) {
+  auto& platform = *static_cast<WebPlatform*>(self);
+  platform.timeout_ = 0;
+  if (!platform.running_ || platform.ending()) return;
+  platform.runDueTimers();
+  platform.afterWork();
+}
+
+EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
+  auto& platform = *static_cast<WebPlatform*>(self);
+  if (!platform.beginEvent()) return EM_FALSE;
+  platform.system_.setInBackground(event->hidden != 0);
+  platform.endEvent();
+  return EM_FALSE;
+}
+
+}  // namespace pads

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/Services.h"
+#include "platform/audio/Mixer.h"
+#include "platform/scene/LayoutLoader.h"
+#include "platform/screen/Letterbox.h"
+#include "platform/time/Scheduler.h"
+#include "platform/web/WebClock.h"
+#include "platform/web/WebDebugLog.h"
+#include "platform/web/WebInput.h"
+#include "platform/web/WebSceneRenderer.h"
+#include "platform/web/WebSystemServices.h"
+
+namespace pads {
+
+// The platform in a browser page: the canvas and its drawing, touch, mouse and keys, the mixer
+// in an AudioWorklet, the clocks, the timers and the system services.
+//
+// The browser drives it: run() shows the first frame, calls the startup action and returns;
+// from then on step() runs on every animation frame the browser gives, and a timeout wakes the
+// page for the next due timer between frames, so timers keep their own time rather than the
+// frame's (a hidden page gets no frames, but its timers still run, as slowly as the browser
+// lets them). Every input event runs the timers due before it first. The sound commands of
+// every input event, every due moment of the timers and every frame's handlers are committed
+// as one batch each. When the program asks to end, the sound stops, input is let go and the
+// page shows that the toy has ended. Main thread.
+class WebPlatform final : private InputSink {
+ public:
+  explicit WebPlatform(Layout layout);
+  ~WebPlatform();
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  Services services();
+  Mixer& mixer() { return mixer_; }
+  Scene& scene() { return *scene_; }
+
+  // Opens the audio, shows the first frame, runs `startup` and hands over to the browser.
+  void run(const std::function<void()>& startup);
+  // One displayed frame: due timers, the frame handlers, drawing.
+  void step();
+
+  // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
+  Rect cssRect(const Element& element) const;
+
+ private:
+  bool beginEvent() override;
+  void endEvent() override;
+  bool ending() const { return system_.exitCode().has_value(); }
+  void runDueTimers();
+  void afterWork();
+  void wakeForTimers();
+  void updateView();
+  void updateCursor();
+  void end();
+  static EM_BOOL onFrame(double time, void* self);
+  static void onTimeout(void* self);
+  static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+
+  std::unique_ptr<Scene> scene_;
+  Color background_;
+  WebClock clock_;
+  Scheduler scheduler_;
+  Mixer mixer_;
+  WebDebugLog log_;
+  WebSystemServices system_;
+  Letterbox view_;  // layout to canvas pixels
+  double pixelsPerCssPixel_ = 1;
+  WebInput input_{*scene_, *this, view_, pixelsPerCssPixel_};
+  WebSceneRenderer renderer_;
+  long timeout_ = 0;  // 0: none pending
+  bool running_ = false;
+  bool ended_ = false;
+  bool handCursor_ = false;
+};
+
+}  // namespace pads

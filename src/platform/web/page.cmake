@@ -1,0 +1,70 @@
+# The page: the program compiled to WebAssembly with the web platform, and the files the
+# browser loads beside it, all in build/<preset>/site, ready to serve.
+
+looppads_library(platform_web platform/web platform_time platform_scene platform_audio platform_screen)
+
+# The mixer renders in the audio worklet's instance of the module, where no import may be
+# called; code built for exceptions calls out to JavaScript around every call that may throw.
+set_source_files_properties(
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/Mixer.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/Voice.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/Limiter.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-exceptions)
+
+set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac, stomp.flac, bd.flac)")
+set(site ${CMAKE_BINARY_DIR}/site)
+
+add_executable(looppads main_web.cpp)
+target_link_libraries(looppads PRIVATE app platform_web)
+set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
+set(web_exports _main _looppads_render _looppads_typed _looppads_sound_buffer _looppads_sounds_loaded
+    _looppads_test_element _looppads_test_pad)
+string(REPLACE ";" "," web_exports "${web_exports}")
+target_link_options(looppads PRIVATE
+  # Fixed shared memory: the sounds (about 49 MB) and the program, never grown.
+  -sINITIAL_MEMORY=134217728
+  -sALLOW_MEMORY_GROWTH=0
+  -sPTHREAD_POOL_SIZE=0
+  -sENVIRONMENT=web,worker
+  -sEXPORTED_FUNCTIONS=${web_exports}
+  -sEXPORTED_RUNTIME_METHODS=ccall
+  # The audio worklet finds the entries it calls by their names, which emscripten shortens when
+  # it links at -O2 and above; the code itself is compiled optimised as ever.
+  -O1
+  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json)
+set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json)
+
+set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page)
+set(page_files index.html looppads.css looppads-page.js mixer-worklet.js sw.js manifest.webmanifest)
+set(font_dir /usr/share/fonts/truetype/dejavu)
+set(page_outputs)
+foreach(file ${page_files})
+  add_custom_command(OUTPUT ${site}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/${file} ${site}/${file}
+    DEPENDS ${page_dir}/${file})
+  list(APPEND page_outputs ${site}/${file})
+endforeach()
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  add_custom_command(OUTPUT ${site}/fonts/${font}
+    COMMAND ${CMAKE_COMMAND} -E copy ${font_dir}/${font} ${site}/fonts/${font}
+    DEPENDS ${font_dir}/${font})
+  list(APPEND page_outputs ${site}/fonts/${font})
+endforeach()
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${site}/icons/icon-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${size} ${site}/icons/icon-${size}.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json)
+  list(APPEND page_outputs ${site}/icons/icon-${size}.png)
+endforeach()
+set(sound_names stomp bd)
+foreach(pad RANGE 1 31)
+  list(APPEND sound_names b${pad})
+endforeach()
+foreach(name ${sound_names})
+  add_custom_command(OUTPUT ${site}/sounds/${name}.flac
+    COMMAND ${CMAKE_COMMAND} -E copy ${LOOPPADS_SOUNDS}/${name}.flac ${site}/sounds/${name}.flac
+    DEPENDS ${LOOPPADS_SOUNDS}/${name}.flac)
+  list(APPEND page_outputs ${site}/sounds/${name}.flac)
+endforeach()
+add_custom_target(page ALL DEPENDS ${page_outputs})
