@@ -4,45 +4,19 @@
 
 #include <chrono>
 #include <cstdint>
-#include <random>
 #include <span>
 #include <vector>
 
+#include "MixerWorkload.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Sound.h"
 
 namespace pads {
 namespace {
 
-constexpr int kLoops = 31;
-constexpr int64_t kLoopFrames = 184320;  // two bars at 125 bpm, like the pads' loops
-constexpr int kOneShots = 8;
-constexpr int64_t kOneShotFrames = 24000;
+using namespace bench;
+
 constexpr int kBlock = 256;
-constexpr int64_t kSecond = kSampleRate;
-
-Sound noise(int64_t frames, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<float> level(-0.05f, 0.05f);
-  Sound sound{"noise", std::vector<float>(static_cast<size_t>(frames) * kChannels)};
-  for (float& sample : sound.samples) sample = level(random);
-  return sound;
-}
-
-struct Workload {
-  std::vector<Sound> loops;
-  std::vector<Sound> oneShots;
-};
-
-const Workload& workload() {
-  static const Workload w = [] {
-    Workload made;
-    for (int i = 0; i < kLoops; ++i) made.loops.push_back(noise(kLoopFrames, 100 + i));
-    for (int i = 0; i < kOneShots; ++i) made.oneShots.push_back(noise(kOneShotFrames, 200 + i));
-    return made;
-  }();
-  return w;
-}
 
 // Sample bytes one second of the mix reads: the audible loops and the eight one-shots.
 int64_t bytesPerSecond(int audibleLoops) {
@@ -56,15 +30,10 @@ void BM_MixerOneSecond(benchmark::State& state) {
   const int audible = static_cast<int>(state.range(0));
   const Workload& w = workload();
   Mixer mixer;
-  for (int i = 0; i < kLoops; ++i) {
-    const Playback loop = mixer.start(w.loops[i], 0, 9999);
-    mixer.setVolume(loop, i < audible ? 0.7 : 0.0);
-  }
-  mixer.commit();
+  startLoops(mixer, w, audible);
   std::vector<float> out(kBlock * kChannels);
   for (auto _ : state) {
-    for (const Sound& oneShot : w.oneShots) mixer.start(oneShot, 0, 1);
-    mixer.commit();
+    startOneShots(mixer, w);
     for (int64_t done = 0; done < kSecond; done += kBlock) {
       mixer.render(out.data(), kBlock);
       benchmark::DoNotOptimize(out.data());

@@ -68,3 +68,10 @@ foreach(name ${sound_names})
   list(APPEND page_outputs ${site}/sounds/${name}.flac)
 endforeach()
 add_custom_target(page ALL DEPENDS ${page_outputs})
+
+# The mixer's benchmark second for node, beside the native one (bench/node), linked as the page is.
+add_executable(mixer_second ${PROJECT_SOURCE_DIR}/bench/node/mixer_second.cpp)
+target_link_libraries(mixer_second PRIVATE platform_audio)
+set_target_properties(mixer_second PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+target_link_options(mixer_second PRIVATE -O1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
+  -sINITIAL_MEMORY=134217728 -sPTHREAD_POOL_SIZE=0 -sEXIT_RUNTIME=1)

@@ -1,0 +1,93 @@
+// Support for the page's browser tests: the built page served on localhost with its headers,
+// the system's Chromium (never a downloaded one) driven by playwright-core, a phone in
+// landscape with touch, and the page's test hooks (?test).
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = process.env.LOOPPADS_SITE || path.join(root, 'build/web/site');
+export const screenshots = path.join(root, 'build/web/screenshots');
+
+export const phone = {
+  viewport: { width: 915, height: 412 },
+  deviceScaleFactor: 2.625,
+  isMobile: true,
+  hasTouch: true,
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36',
+};
+
+// Starts the page's server on a free port; resolves to { url, stop }.
+export function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('python3', [path.join(root, 'tools/serve_page.py'), site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    server.on('error', reject);
+    server.stdout.on('data', (data) => {
+      const found = /at (http:\S+)/.exec(String(data));
+      if (found) resolve({ url: found[1], stop: () => server.kill() });
+    });
+    server.on('exit', (code) => reject(new Error('the page server ended with ' + code)));
+  });
+}
+
+export function launch() {
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  return chromium.launch({ executablePath, args: ['--no-sandbox'] });
+}
+
+// A new phone page on the toy, loaded and started; `options` go to the browser context.
+export async function openToy(browser, url, options = {}) {
+  const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
+  const page = await context.newPage();
+  page.errors = [];
+  page.logs = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => page.logs.push(m.text()));
+  await page.goto(url + '?test');
+  await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: 30000 });
+  return page;
+}
+
+export function element(page, name) {
+  return page.evaluate((n) => looppadsTest.element(n), name);
+}
+
+export function pad(page, n) {
+  return page.evaluate((k) => looppadsTest.pad(k), n);
+}
+
+export async function centre(page, name) {
+  const r = await element(page, name);
+  if (!r) throw new Error('no element ' + name);
+  return { x: r.x + r.w / 2, y: r.y + r.h / 2 };
+}
+
+// Fingers put down together in one touch event, then lifted together.
+export async function touchTogether(page, points) {
+  const cdp = await page.context().newCDPSession(page);
+  const touchPoints = points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1 }));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await cdp.detach();
+}
+
+export async function tap(page, name) {
+  const p = await centre(page, name);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Frames the worklet has played so far.
+export function playedFrames(page) {
+  return page.evaluate(() => Atomics.load(new Int32Array(looppadsTest.capture().written), 0));
+}
+
+export async function waitForFrames(page, frames) {
+  await page.waitForFunction((n) => Atomics.load(new Int32Array(looppadsTest.capture().written), 0) >= n, frames, { timeout: 20000 });
+}
+
+export function screenshotPath(name) {
+  mkdirSync(screenshots, { recursive: true });
+  return path.join(screenshots, name + '.png');
+}

@@ -1,0 +1,131 @@
+// The toy's page in a phone's browser: the same program as on the desktop, played with
+// fingers and keys, its audio rendered in the worklet and read back sample by sample.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { centre, element, launch, openToy, pad, playedFrames, screenshotPath, serve, tap, touchTogether, waitForFrames } from './lib.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.stop();
+});
+
+describe('the page', () => {
+  test('is cross-origin isolated and draws the toy letterboxed at the phone pixel ratio', async () => {
+    const page = await openToy(browser, server.url);
+    const shape = await page.evaluate(() => {
+      const c = document.getElementById('stage');
+      return { isolated: crossOriginIsolated, width: c.width, height: c.height };
+    });
+    assert.equal(shape.isolated, true);
+    assert.deepEqual([shape.width, shape.height], [Math.round(915 * 2.625), Math.round(412 * 2.625)]);
+    // The 1280 x 800 layout fits the height: bars left and right, pads flush with the top.
+    const first = await element(page, 'happer1');
+    assert.ok(first.x > 100 && first.y >= 0 && first.y < 10, JSON.stringify(first));
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: screenshotPath('phone-landscape') });
+    await page.setViewportSize({ width: 412, height: 915 });
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
+    await page.screenshot({ path: screenshotPath('phone-upright') });
+    assert.deepEqual(page.errors, []);
+    await page.context().close();
+  });
+
+  test('two fingers on two pads switch both in the same touch', async () => {
+    const page = await openToy(browser, server.url);
+    await touchTogether(page, [await centre(page, 'happer3'), await centre(page, 'happer20')]);
+    assert.deepEqual([await pad(page, 3), await pad(page, 20)], [
+      { volume: 1, hup: false },
+      { volume: 1, hup: false },
+    ]);
+    assert.deepEqual(await pad(page, 4), { volume: 0, hup: true });
+    // The same pad under two fingers switches twice: on, then off again.
+    await touchTogether(page, [await centre(page, 'happer7'), await centre(page, 'happer7')]);
+    assert.deepEqual(await pad(page, 7), { volume: 0, hup: true });
+    await page.context().close();
+  });
+
+  test('a tap on a pad from silence plays that pad loop sample for sample from its start', async () => {
+    const page = await openToy(browser, server.url);
+    assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'suspended');
+    await tap(page, 'happer9');
+    await waitForFrames(page, 48000 * 2);
+    const result = await page.evaluate(() => {
+      const ring = new Float32Array(looppadsTest.capture().samples);
+      const written = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
+      const loop = looppadsTest.decoded.b9;
+      const left = loop.getChannelData(0);
+      const right = loop.getChannelData(1);
+      let onset = 0;
+      while (onset < written && ring[2 * onset] === 0 && ring[2 * onset + 1] === 0) onset++;
+      let first = 0;
+      while (left[first] === 0 && right[first] === 0) first++;
+      let mismatches = 0;
+      let firstMismatch = -1;
+      const frames = Math.min(48000, written - onset);
+      for (let k = 0; k < frames; k++) {
+        const ok = ring[2 * (onset + k)] === left[first + k] && ring[2 * (onset + k) + 1] === right[first + k];
+        if (!ok && mismatches++ === 0) firstMismatch = k;
+      }
+      return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, blockFrames: 128, latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
+    });
+    console.log(`audio: ${JSON.stringify(result)}`);
+    assert.equal(result.state, 'running');
+    assert.equal(result.frames, 48000);
+    assert.equal(result.mismatches, 0, JSON.stringify(result));
+    await page.context().close();
+  });
+
+  test('a busy main thread does not make the audio drop out', async () => {
+    const page = await openToy(browser, server.url);
+    await tap(page, 'happer12');
+    await waitForFrames(page, 4800);
+    const result = await page.evaluate(async () => {
+      const stats = looppadsTest.audio.playbackStats;
+      const before = stats ? stats.underrunEvents : null;
+      const start = performance.now();
+      // 50 ms of work in every 200 ms, for three seconds.
+      await new Promise((resolve) => {
+        const timer = setInterval(() => {
+          const t = performance.now();
+          while (performance.now() - t < 50);
+          if (performance.now() - start > 3000) {
+            clearInterval(timer);
+            resolve();
+          }
+        }, 200);
+      });
+      return { before, after: stats ? looppadsTest.audio.playbackStats.underrunEvents : null };
+    });
+    console.log(`underruns: ${JSON.stringify(result)}`);
+    assert.notEqual(result.before, null, 'the browser reports no playback statistics');
+    assert.equal(result.after, result.before);
+    await page.context().close();
+  });
+
+  test('the volume view opens and a dragged knob turns its pad down', async () => {
+    const page = await openToy(browser, server.url);
+    await tap(page, 'happer5');
+    await tap(page, 'vcontrol');
+    const knob = await element(page, 'volume_mc5');
+    assert.equal(knob.shown, true);
+    const from = { x: knob.x + knob.w / 2, y: knob.y + knob.h / 2 };
+    const cdp = await page.context().newCDPSession(page);
+    const point = (y) => [{ x: from.x, y, id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from.y) });
+    for (let step = 1; step <= 5; step++) await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(from.y + step * 6) });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    const moved = await element(page, 'volume_mc5');
+    assert.ok(moved.y > knob.y + 5, `${knob.y} -> ${moved.y}`);
+    await page.context().close();
+  });
+});
