@@ -111,6 +111,34 @@ describe('the page', () => {
     await page.context().close();
   });
 
+  test('hardware keys play the pads through the key map', async () => {
+    const page = await openToy(browser, server.url);
+    for (const key of ['a', 'Shift+S', ',', '1']) await page.keyboard.press(key);
+    const pads = await Promise.all([1, 2, 17, 28, 3].map((n) => pad(page, n)));
+    assert.deepEqual(pads.map((p) => p.hup), [false, false, false, false, true]);
+    await page.keyboard.press('Enter');
+    assert.deepEqual((await Promise.all([1, 2, 17, 28].map((n) => pad(page, n)))).map((p) => p.hup), [true, true, true, true]);
+    await page.context().close();
+  });
+
+  test('a phone keyboard that sends key code 229 plays the pads as a hardware one does', async () => {
+    const page = await openToy(browser, server.url);
+    await page.evaluate(() => LoopPads.focusKeys());
+    const cdp = await page.context().newCDPSession(page);
+    // What such a keyboard does: a key down with code 229 and no key, the text into the field,
+    // a key up with code 229.
+    for (const text of ['d', 'F', '.', 'q']) {
+      await cdp.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', windowsVirtualKeyCode: 229, key: 'Unidentified' });
+      await cdp.send('Input.insertText', { text });
+      await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', windowsVirtualKeyCode: 229, key: 'Unidentified' });
+    }
+    await cdp.detach();
+    const pads = await Promise.all([3, 4, 18, 19, 5].map((n) => pad(page, n)));
+    assert.deepEqual(pads.map((p) => p.hup), [false, false, false, false, true]);
+    assert.equal(await page.evaluate(() => document.getElementById('keys').value), '');
+    await page.context().close();
+  });
+
   test('the volume view opens and a dragged knob turns its pad down', async () => {
     const page = await openToy(browser, server.url);
     await tap(page, 'happer5');
