@@ -38,9 +38,11 @@ export function launch() {
 }
 
 // A new phone page on the toy, loaded and started; `options` go to the browser context.
-export async function openToy(browser, url, options = {}) {
+// `init` runs in the page before its own scripts (to watch a browser API).
+export async function openToy(browser, url, options = {}, init = null) {
   const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
   const page = await context.newPage();
+  if (init) await page.addInitScript(init);
   page.errors = [];
   page.logs = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -81,6 +83,21 @@ export async function tap(page, name) {
 // Frames the worklet has played so far.
 export function playedFrames(page) {
   return page.evaluate(() => Atomics.load(new Int32Array(looppadsTest.capture().written), 0));
+}
+
+// The largest sample of the last `frames` frames played.
+export function recentPeak(page, frames) {
+  return page.evaluate((n) => {
+    const ring = new Float32Array(looppadsTest.capture().samples);
+    const ringFrames = ring.length / 2;
+    const end = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
+    let peak = 0;
+    for (let f = Math.max(0, end - n); f < end; f++) {
+      const k = 2 * (f % ringFrames);
+      peak = Math.max(peak, Math.abs(ring[k]), Math.abs(ring[k + 1]));
+    }
+    return peak;
+  }, frames);
 }
 
 export async function waitForFrames(page, frames) {

@@ -2,7 +2,7 @@
 // fingers and keys, its audio rendered in the worklet and read back sample by sample.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, element, launch, openToy, pad, playedFrames, screenshotPath, serve, tap, touchTogether, waitForFrames } from './lib.mjs';
+import { centre, element, launch, openToy, pad, playedFrames, recentPeak, screenshotPath, serve, tap, touchTogether, waitForFrames } from './lib.mjs';
 
 let server;
 let browser;
@@ -19,7 +19,13 @@ after(async () => {
 
 describe('the page', () => {
   test('is cross-origin isolated and draws the toy letterboxed at the phone pixel ratio', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(browser, server.url, {}, () => {
+      window.fullScreenAsked = [];
+      Element.prototype.requestFullscreen = function (options) {
+        window.fullScreenAsked.push(options);
+        return Promise.reject(new Error('not in a test'));
+      };
+    });
     const shape = await page.evaluate(() => {
       const c = document.getElementById('stage');
       return { isolated: crossOriginIsolated, width: c.width, height: c.height };
@@ -31,6 +37,10 @@ describe('the page', () => {
     assert.ok(first.x > 100 && first.y >= 0 && first.y < 10, JSON.stringify(first));
     await page.waitForTimeout(300);
     await page.screenshot({ path: screenshotPath('phone-landscape') });
+    // The first touch asks for full screen, once.
+    await tap(page, 'colorchange');
+    await tap(page, 'colorchange');
+    assert.deepEqual(await page.evaluate(() => window.fullScreenAsked), [{ navigationUI: 'hide' }]);
     await page.setViewportSize({ width: 412, height: 915 });
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
@@ -142,6 +152,8 @@ describe('the page', () => {
   test('the volume view opens and a dragged knob turns its pad down', async () => {
     const page = await openToy(browser, server.url);
     await tap(page, 'happer5');
+    await waitForFrames(page, 48000);
+    const loud = await recentPeak(page, 24000);
     await tap(page, 'vcontrol');
     const knob = await element(page, 'volume_mc5');
     assert.equal(knob.shown, true);
@@ -154,6 +166,9 @@ describe('the page', () => {
     await cdp.detach();
     const moved = await element(page, 'volume_mc5');
     assert.ok(moved.y > knob.y + 5, `${knob.y} -> ${moved.y}`);
+    await waitForFrames(page, (await playedFrames(page)) + 30000);
+    const quiet = await recentPeak(page, 24000);
+    assert.ok(loud > 0.05 && quiet < loud * 0.8, `peak ${loud} -> ${quiet}`);
     await page.context().close();
   });
 });
