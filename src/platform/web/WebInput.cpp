@@ -136,9 +136,11 @@ bool WebInput::key(int type, const EmscriptenKeyboardEvent& event) {
   if (event.keyCode == kComposingKeyCode) return false;
   const KeyEvent translated{static_cast<int>(event.keyCode), charCodeForKeyValue(event.key)};
   raiseKey(type == EMSCRIPTEN_EVENT_KEYDOWN, translated);
-  // The page itself does nothing with the toy's keys (no scrolling on Space, no typing into the
-  // input); the browser's shortcuts keep working.
-  return !event.ctrlKey && !event.metaKey && !event.altKey;
+  // The page itself does nothing with keys that type (no scrolling on Space, no typing into the
+  // invisible input) nor with the arrows; shortcuts and function keys stay the browser's.
+  constexpr int kLeftArrow = 37, kDownArrow = 40;
+  const bool arrow = translated.keyCode >= kLeftArrow && translated.keyCode <= kDownArrow;
+  return (translated.charCode != 0 || arrow) && !event.ctrlKey && !event.metaKey && !event.altKey;
 }
 
 void WebInput::typed(char32_t character) {

@@ -102,6 +102,9 @@ var LoopPads = (() => {
         node.port.onmessage = (message) => fail('the sound cannot start: ' + message.data.error);
         node.onprocessorerror = () => fail('the sound stopped');
         node.connect(audio.destination);
+        // Where the browser lets this page play without a gesture, the sound starts now;
+        // elsewhere this waits for the first touch, click or key.
+        audio.resume().catch(() => {});
       })
       .catch((e) => fail('the sound cannot start: ' + e.message));
   }
