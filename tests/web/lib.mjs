@@ -52,6 +52,14 @@ export async function openToy(browser, url, options = {}, init = null) {
   return page;
 }
 
+// Closes the page's context after checking that nothing went wrong in it: no script error, and
+// no failure of the toy (its audio worklet's included) reported on the page.
+export async function close(page) {
+  const failures = [...page.errors, ...page.logs.filter((line) => line.startsWith('looppads:'))];
+  await page.context().close();
+  if (failures.length) throw new Error('the page reported: ' + failures.join('; '));
+}
+
 export function element(page, name) {
   return page.evaluate((n) => looppadsTest.element(n), name);
 }

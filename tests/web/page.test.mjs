@@ -2,7 +2,7 @@
 // fingers and keys, its audio rendered in the worklet and read back sample by sample.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, element, launch, openToy, pad, playedFrames, recentPeak, screenshotPath, serve, tap, touchTogether, waitForFrames } from './lib.mjs';
+import { centre, close, element, launch, openToy, pad, playedFrames, recentPeak, screenshotPath, serve, tap, touchTogether, waitForFrames } from './lib.mjs';
 
 let server;
 let browser;
@@ -45,8 +45,7 @@ describe('the page', () => {
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
     await page.screenshot({ path: screenshotPath('phone-upright') });
-    assert.deepEqual(page.errors, []);
-    await page.context().close();
+    await close(page);
   });
 
   test('two fingers on two pads switch both in the same touch', async () => {
@@ -60,7 +59,7 @@ describe('the page', () => {
     // The same pad under two fingers switches twice: on, then off again.
     await touchTogether(page, [await centre(page, 'happer7'), await centre(page, 'happer7')]);
     assert.deepEqual(await pad(page, 7), { volume: 0, hup: true });
-    await page.context().close();
+    await close(page);
   });
 
   test('a tap on a pad from silence plays that pad loop sample for sample from its start', async () => {
@@ -91,7 +90,7 @@ describe('the page', () => {
     assert.equal(result.state, 'running');
     assert.equal(result.frames, 48000);
     assert.equal(result.mismatches, 0, JSON.stringify(result));
-    await page.context().close();
+    await close(page);
   });
 
   test('a busy main thread does not make the audio drop out', async () => {
@@ -118,7 +117,7 @@ describe('the page', () => {
     console.log(`underruns: ${JSON.stringify(result)}`);
     assert.notEqual(result.before, null, 'the browser reports no playback statistics');
     assert.equal(result.after, result.before);
-    await page.context().close();
+    await close(page);
   });
 
   test('hardware keys play the pads through the key map', async () => {
@@ -128,7 +127,7 @@ describe('the page', () => {
     assert.deepEqual(pads.map((p) => p.hup), [false, false, false, false, true]);
     await page.keyboard.press('Enter');
     assert.deepEqual((await Promise.all([1, 2, 17, 28].map((n) => pad(page, n)))).map((p) => p.hup), [true, true, true, true]);
-    await page.context().close();
+    await close(page);
   });
 
   test('a phone keyboard that sends key code 229 plays the pads as a hardware one does', async () => {
@@ -146,7 +145,7 @@ describe('the page', () => {
     const pads = await Promise.all([3, 4, 18, 19, 5].map((n) => pad(page, n)));
     assert.deepEqual(pads.map((p) => p.hup), [false, false, false, false, true]);
     assert.equal(await page.evaluate(() => document.getElementById('keys').value), '');
-    await page.context().close();
+    await close(page);
   });
 
   test('the volume view opens and a dragged knob turns its pad down', async () => {
@@ -169,6 +168,6 @@ describe('the page', () => {
     await waitForFrames(page, (await playedFrames(page)) + 30000);
     const quiet = await recentPeak(page, 24000);
     assert.ok(loud > 0.05 && quiet < loud * 0.8, `peak ${loud} -> ${quiet}`);
-    await page.context().close();
+    await close(page);
   });
 });
