@@ -8,12 +8,14 @@ namespace pads {
 namespace {
 
 constexpr int kEscapeKeyCode = 27;
+constexpr const char* kBackKey = "houseAdBack";
 
 }  // namespace
 
 HouseAdService::HouseAdService(Scene& scene, Scheduler& scheduler, SystemServices& system,
                                HouseAdSettings settings)
-    : scheduler_(scheduler),
+    : scene_(scene),
+      scheduler_(scheduler),
       system_(system),
       settings_(std::move(settings)),
       interstitial_(scene.require("houseAd")),
@@ -26,7 +28,7 @@ HouseAdService::HouseAdService(Scene& scene, Scheduler& scheduler, SystemService
     closeInterstitial();
   });
   banner_.connect(PointerEvent::Click, "houseBannerOpen", openPromoted);
-  scene.connectKey(Scene::KeyEventKind::Up, "houseAdBack", [this](const KeyEvent& key) {
+  scene.connectKey(Scene::KeyEventKind::Up, kBackKey, [this](const KeyEvent& key) {
     if (key.keyCode == kEscapeKeyCode) closeInterstitial();
   });
 }
@@ -42,11 +44,13 @@ void HouseAdService::showInterstitial() {
   if (!interstitialReady_) return;
   interstitialReady_ = false;
   interstitial_.setVisible(true);
+  scene_.holdKeys(kBackKey);
 }
 
 void HouseAdService::closeInterstitial() {
   if (!interstitial_.visible()) return;
   interstitial_.setVisible(false);
+  scene_.releaseKeys();
   raise(dismissed_);
 }
 

@@ -22,9 +22,9 @@ struct HouseAdSettings {
 // the scene from laid-out elements.
 //
 // - The interstitial is the full-screen panel `houseAd`, drawn over everything and taking every
-//   touch. Its button `houseAd.get` opens the promoted app's store page; its close control
-//   `houseAd.close`, or the Escape key (a phone's back button) released while it is up, closes
-//   it, which is the dismissal.
+//   touch and every key while it is up, as a phone's ad screen would. Its button `houseAd.get`
+//   opens the promoted app's store page; its close control `houseAd.close`, or the Escape key (a
+//   phone's back button) released while it is up, closes it, which is the dismissal.
 // - The banner is the strip `houseBanner`, laid out in the logo's place; a click on it opens
 //   the promoted app's store page.
 // - An interstitial requested is ready at once (and once: showing it uses it up). Without the
@@ -58,6 +58,7 @@ class HouseAdService : public AdService {
   void closeInterstitial();
   void raise(const AdSubscribers& subscribers);
 
+  Scene& scene_;
   Scheduler& scheduler_;
   SystemServices& system_;
   HouseAdSettings settings_;

@@ -48,6 +48,10 @@ TEST(HouseAds, TheInterstitialShowsOnceAndItsClosingIsTheDismissal) {
     EXPECT_TRUE(h.element("houseAd").visible());
     EXPECT_FALSE(h.ads.interstitialReady()) << "shown once";
 
+    int appKeys = 0;
+    h.layout.scene->connectKey(Scene::KeyEventKind::Up, "app", [&](const KeyEvent&) { ++appKeys; });
+    h.layout.scene->keyUp(KeyEvent{65, 'a'});
+    EXPECT_EQ(appKeys, 0) << "the ad screen holds the keys";
     h.tap("houseAd.get");
     ASSERT_EQ(h.system.opened.size(), 1u);
     EXPECT_EQ(h.system.opened[0].address, kPromoted);
@@ -58,6 +62,8 @@ TEST(HouseAds, TheInterstitialShowsOnceAndItsClosingIsTheDismissal) {
     else
       h.tap("houseAd.close");
     EXPECT_FALSE(h.element("houseAd").visible());
+    h.layout.scene->keyUp(KeyEvent{65, 'a'});
+    EXPECT_EQ(appKeys, 1) << "the keys are given back";
     EXPECT_EQ(h.dismissed, 0) << "the notification is an event of its own";
     h.nextEvents();
     EXPECT_EQ(h.dismissed, 1);
