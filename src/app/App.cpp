@@ -20,6 +20,8 @@ App::App(Services services, const SoundLibrary& sounds)
       volumeView_(services.scene, bank_),
       stutter_(services.scene, services.scheduler, bank_),
       skins_(services.scene),
+      keys_(services.scene, services.mixer, bank_, sounds),
+      recorder_(services.scene, services.scheduler, services.clock, bank_, keys_),
       addresses_(LinkSettings::fromBuild()),
       ads_(services.scene, services.scheduler, services.ads, services.system, bank_, volumeView_,
            AdUnits::fromBuild()),
@@ -42,7 +44,7 @@ void App::startup() {
   softKeyboard_.createField();
   softKeyboard_.setupButtons();
   volumeView_.setupKnobs();
-  // TODO: the one-shot sounds and the key overlay come with keyboard play.
+  keys_.prepare();
   bank_.createLoops();
   bank_.startLoops();
   services_.scene.connectFrame("frameupdate", [this] { frame_.frameupdate(); });
@@ -50,7 +52,9 @@ void App::startup() {
   stopper_.connect(PointerEvent::TouchBegin, "stopall", [this] { stopall(); });
   bank_.hideLit();
   bank_.arm();
-  // TODO: keyboard play, the recorder, the song generator's timers and buttons come here.
+  keys_.connect();
+  recorder_.setup();
+  // TODO: the song generator's timers and buttons come here.
   stutter_.setup();
   // TODO: the random mix button comes here.
   skins_.setup();

@@ -8,6 +8,8 @@
 #include "controls/Stutter.h"
 #include "controls/VolumeView.h"
 #include "engine/PadBank.h"
+#include "keys/KeyPlay.h"
+#include "keys/Recorder.h"
 #include "platform/Services.h"
 #include "platform/audio/SoundLibrary.h"
 #include "shell/Addresses.h"
@@ -49,6 +51,8 @@ class App {
   VolumeView& volumeView() { return volumeView_; }
   Stutter& stutter() { return stutter_; }
   ColourSkins& skins() { return skins_; }
+  KeyPlay& keys() { return keys_; }
+  Recorder& recorder() { return recorder_; }
   Ads& ads() { return ads_; }
   Menu& menu() { return menu_; }
   SharePanel& sharePanel() { return sharePanel_; }
@@ -61,6 +65,8 @@ class App {
   VolumeView volumeView_;
   Stutter stutter_;
   ColourSkins skins_;
+  KeyPlay keys_;
+  Recorder recorder_;
   Addresses addresses_;
   Ads ads_;
   Menu menu_;

@@ -139,9 +139,17 @@ TEST(SoftKeyboard, ButtonsRaiseAndDismissTheKeyboardAndTheFieldStaysEmpty) {
   EXPECT_EQ(h.platform.system().keyboardFor, &tf);
   EXPECT_FALSE(h.element("show").visible());
   EXPECT_TRUE(h.element("hide").visible());
+  // What is typed arrives twice: as key events, which play and open the menu, and as text in
+  // the field, which the field drops.
+  h.platform.keyDown(KeyEvent{65, 'a'});
+  h.platform.keyUp(KeyEvent{65, 'a'});
   tf.typeText("a");
+  h.platform.keyDown(KeyEvent{95, '_'});
+  h.platform.keyUp(KeyEvent{95, '_'});
   tf.typeText("_");
   EXPECT_EQ(tf.text(), "");
+  EXPECT_EQ(h.pad(1).myVolume, 1) << "the key played its pad";
+  EXPECT_TRUE(h.app.menu().open());
 
   h.platform.tap("hide");
   EXPECT_EQ(h.platform.system().keyboardFor, nullptr);
