@@ -59,7 +59,6 @@ class AdSubscribers {
     const std::vector<Subscriber> now = subscribers_;
     for (const Subscriber& s : now) s.action();
   }
-  bool empty() const { return subscribers_.empty(); }
 
  private:
   struct Subscriber {

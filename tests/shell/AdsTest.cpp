@@ -67,8 +67,21 @@ const AdRun kRuns[] = {
      false,
      true,
      true},
-    // The banner steps are made all the same; this service answers them.
-    {"NoAdService", false, true, {}, 13000, false, 1, true, false, false, true, true},
+    // The banner steps are made all the same; the service answers with a failure, which brings
+    // the logo back.
+    {"NoAdService", false, true, {}, 12500, false, 1, true, false, false, false, true},
+    {"NoAdServiceBannerFails",
+     false,
+     true,
+     {{12500, AdEvent::Fail}},
+     13000,
+     false,
+     1,
+     false,
+     false,
+     true,
+     false,
+     true},
     {"ViewOpenedBeforeTheBanner",
      true,
      false,

@@ -9,8 +9,10 @@ namespace pads {
 
 // An ad service the test scripts: whether it is available and whether the interstitial has
 // arrived when asked; the test raises the dismissed and failed notifications at the moments it
-// chooses. Every call is recorded in order ("initialise <unit>", "requestInterstitial <unit>",
-// "showInterstitial", "setBannerUnit <unit>", "showBanner", "setBannerVisible 0|1").
+// chooses (a service would raise "failed" for a banner it cannot show; here the test does).
+// Without the service no banner ever shows. Every call is recorded in order ("initialise <unit>",
+// "requestInterstitial <unit>", "showInterstitial", "setBannerUnit <unit>", "showBanner",
+// "setBannerVisible 0|1").
 class HeadlessAdService : public AdService {
  public:
   bool available() const override { return isAvailable; }
@@ -30,8 +32,8 @@ class HeadlessAdService : public AdService {
   void setBannerUnit(std::string_view unit) override { record("setBannerUnit", unit); }
   void showBanner() override {
     record("showBanner", "");
-    bannerUp = true;
-    bannerVisible = true;
+    bannerUp = isAvailable;
+    bannerVisible = isAvailable;
   }
   void setBannerVisible(bool visible) override {
     record("setBannerVisible", visible ? "1" : "0");
