@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
 #include "platform/audio/SoundLibrary.h"
@@ -26,8 +27,14 @@ namespace {
 
 constexpr const char* kLayoutFile = "/assets/layout.json";
 
+pads::HouseAdSettings houseAds() {
+  const pads::Addresses links(pads::LinkSettings::fromBuild());
+  return {pads::settings::kAdsAvailable, pads::settings::kAdsSucceed, links.promo2()};
+}
+
 struct Toy {
-  explicit Toy(pads::Layout layout) : platform(std::move(layout)) {}
+  explicit Toy(pads::Layout layout)
+      : platform(std::move(layout), houseAds(), pads::settings::kStoreWebsite) {}
   pads::WebPlatform platform;
   std::vector<std::string> soundNames = pads::App::soundNames();
   pads::SoundLibrary sounds;
@@ -47,7 +54,11 @@ void fail(const std::exception& e) {
 
 int main() {
   try {
-    toy = new Toy(pads::loadLayout(kLayoutFile));
+    try {
+      toy = new Toy(pads::loadLayout(kLayoutFile));
+    } catch (const pads::MissingElement& missing) {
+      throw pads::AssetError("assets/layout.json", missing.what());
+    }
   } catch (const std::exception& e) {
     fail(e);
     return 1;

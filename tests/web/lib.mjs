@@ -38,8 +38,10 @@ export function launch() {
 }
 
 // A new phone page on the toy, loaded and started; `options` go to the browser context.
-// `init` runs in the page before its own scripts (to watch a browser API).
-export async function openToy(browser, url, options = {}, init = null) {
+// `init` runs in the page before its own scripts (to watch a browser API). Unless `intro` is
+// false, it also waits for the intro to go and closes the house interstitial shown over it, as
+// a person does before playing.
+export async function openToy(browser, url, options = {}, init = null, intro = true) {
   const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
   const page = await context.newPage();
   if (init) await page.addInitScript(init);
@@ -49,7 +51,15 @@ export async function openToy(browser, url, options = {}, init = null) {
   page.on('console', (m) => page.logs.push(m.text()));
   await page.goto(url + '?test');
   await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: 30000 });
+  if (intro) await passIntro(page);
   return page;
+}
+
+// Waits for the intro to go (4.5 s after start) and closes the interstitial over it.
+export async function passIntro(page) {
+  await page.waitForFunction(() => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown, null, { timeout: 15000 });
+  await tap(page, 'houseAd.close');
+  await page.waitForFunction(() => !looppadsTest.element('houseAd').shown, null, { timeout: 5000 });
 }
 
 // Closes the page's context after checking that nothing went wrong in it: no script error, and

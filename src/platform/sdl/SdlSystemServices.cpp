@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/scene/Element.h"
-#include "platform/sdl/StoreAddress.h"
+#include "platform/links/StoreAddress.h"
+#include "platform/sdl/StoreApp.h"
 
 namespace pads {
 

@@ -3,9 +3,11 @@
 #include <emscripten/emscripten.h>
 
 #include <limits>
+#include <string>
 
 #include "platform/scene/Scene.h"
 #include "platform/screen/TypedKeys.h"
+#include "platform/web/WebSystemServices.h"
 
 namespace pads {
 namespace {
@@ -16,11 +18,35 @@ constexpr unsigned long kComposingKeyCode = 229;
 // Where typed() calls from the page script go: the input attached last.
 WebInput* typedTarget = nullptr;
 
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xc0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xe0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3f));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3f));
+    out += static_cast<char>(0x80 | (c & 0x3f));
+  }
+  return out;
+}
+
 }  // namespace
 
-WebInput::WebInput(Scene& scene, InputSink& sink, const Letterbox& view,
+WebInput::WebInput(Scene& scene, WebSystemServices& system, InputSink& sink, const Letterbox& view,
                    const double& pixelsPerCssPixel)
-    : scene_(scene), sink_(sink), view_(view), pixelsPerCssPixel_(pixelsPerCssPixel) {}
+    : scene_(scene),
+      system_(system),
+      sink_(sink),
+      view_(view),
+      pixelsPerCssPixel_(pixelsPerCssPixel) {}
 
 WebInput::~WebInput() {
   detach();
@@ -146,6 +172,11 @@ bool WebInput::key(int type, const EmscriptenKeyboardEvent& event) {
 void WebInput::typed(char32_t character) {
   const KeyEvent event = keyEventForCharacter(character);
   raiseKey(true, event);
+  // A deletion or a control character changes no text.
+  if (character >= 32 && character != 127 && sink_.beginEvent()) {
+    system_.textTyped(utf8(character));
+    sink_.endEvent();
+  }
   raiseKey(false, event);
 }
 

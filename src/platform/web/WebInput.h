@@ -8,6 +8,7 @@
 namespace pads {
 
 class Scene;
+class WebSystemServices;
 struct KeyEvent;
 
 // What surrounds the handling of one input event: the timers due before it run first, and its
@@ -30,13 +31,14 @@ class InputSink {
 // hovering otherwise, also outside the canvas while a button is held.
 // Keys: the legacy key code and the character of the key value. A phone keyboard that reports
 // key code 229 hands its text to the invisible text input instead; the page script passes each
-// typed character to typed(), which raises key down and key up with the key code of the US key
-// that types it. Main thread.
+// typed character to typed(), which raises key down, the text typed into the focused field
+// and key up, with the key code of the US key that types it. Main thread.
 class WebInput {
  public:
   // `view` maps the layout into the canvas's pixels and `pixelsPerCssPixel` CSS pixels into
   // canvas pixels; their owner keeps both up to date.
-  WebInput(Scene& scene, InputSink& sink, const Letterbox& view, const double& pixelsPerCssPixel);
+  WebInput(Scene& scene, WebSystemServices& system, InputSink& sink, const Letterbox& view,
+           const double& pixelsPerCssPixel);
   ~WebInput();
   WebInput(const WebInput&) = delete;
   WebInput& operator=(const WebInput&) = delete;
@@ -61,6 +63,7 @@ class WebInput {
   void raiseKey(bool down, const KeyEvent& event);
 
   Scene& scene_;
+  WebSystemServices& system_;
   InputSink& sink_;
   const Letterbox& view_;
   const double& pixelsPerCssPixel_;

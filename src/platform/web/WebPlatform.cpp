@@ -18,15 +18,18 @@ constexpr const char* kCanvas = "#stage";
 
 }  // namespace
 
-WebPlatform::WebPlatform(Layout layout)
-    : scene_(std::move(layout.scene)), background_(layout.background) {}
+WebPlatform::WebPlatform(Layout layout, HouseAdSettings ads, std::string storeWebsite)
+    : scene_(std::move(layout.scene)),
+      background_(layout.background),
+      system_(std::move(storeWebsite)),
+      ads_(*scene_, scheduler_, system_, std::move(ads)) {}
 
 WebPlatform::~WebPlatform() {
   if (timeout_) emscripten_clear_timeout(timeout_);
 }
 
 Services WebPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
 }
 
 void WebPlatform::run(const std::function<void()>& startup) {

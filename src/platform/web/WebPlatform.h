@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/Services.h"
+#include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
@@ -17,7 +19,8 @@
 namespace pads {
 
 // The platform in a browser page: the canvas and its drawing, touch, mouse and keys, the mixer
-// in an AudioWorklet, the clocks, the timers and the system services.
+// in an AudioWorklet, the clocks, the timers, the system services and the house ad service
+// (as on the desktop). The program goes to the background when the page is hidden.
 //
 // The browser drives it: run() shows the first frame, calls the startup action and returns;
 // from then on step() runs on every animation frame the browser gives, and a timeout wakes the
@@ -29,7 +32,9 @@ namespace pads {
 // page shows that the toy has ended. Main thread.
 class WebPlatform final : private InputSink {
  public:
-  explicit WebPlatform(Layout layout);
+  // Throws MissingElement when the layout lacks an element of the house ads. `storeWebsite` is
+  // the store's website, for store addresses outside Android.
+  WebPlatform(Layout layout, HouseAdSettings ads, std::string storeWebsite);
   ~WebPlatform();
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
@@ -67,9 +72,10 @@ class WebPlatform final : private InputSink {
   Mixer mixer_;
   WebDebugLog log_;
   WebSystemServices system_;
+  HouseAdService ads_;
   Letterbox view_;  // layout to canvas pixels
   double pixelsPerCssPixel_ = 1;
-  WebInput input_{*scene_, *this, view_, pixelsPerCssPixel_};
+  WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};
   WebSceneRenderer renderer_;
   long timeout_ = 0;  // 0: none pending
   bool running_ = false;

@@ -2,30 +2,46 @@
 
 #include <emscripten/emscripten.h>
 
+#include "platform/links/StoreAddress.h"
+#include "platform/scene/Element.h"
+
 // The page script (page/looppads-page.js) holds what the browser APIs need.
 EM_JS(void, looppads_open_address, (const char* address, int length, int newWindow),
       { LoopPads.openAddress(UTF8ToString(address, length), newWindow != 0); });
+EM_JS(int, looppads_on_android, (), { return LoopPads.onAndroid() ? 1 : 0; });
 EM_JS(void, looppads_keep_awake, (), { LoopPads.keepAwake(); });
 EM_JS(void, looppads_focus_keys, (), { LoopPads.focusKeys(); });
 EM_JS(void, looppads_blur_keys, (), { LoopPads.blurKeys(); });
 
 namespace pads {
 
+WebSystemServices::WebSystemServices(std::string storeWebsite)
+    : storeWebsite_(std::move(storeWebsite)), onAndroid_(looppads_on_android() != 0) {}
+
 void WebSystemServices::openAddress(std::string_view address, bool newWindow) {
-  looppads_open_address(address.data(), static_cast<int>(address.size()), newWindow ? 1 : 0);
+  const std::optional<std::string> web =
+      onAndroid_ ? std::nullopt : storeWebAddress(address, storeWebsite_);
+  const std::string_view opened = web ? std::string_view(*web) : address;
+  looppads_open_address(opened.data(), static_cast<int>(opened.size()), newWindow ? 1 : 0);
 }
 
 void WebSystemServices::keepAwake() {
   looppads_keep_awake();
 }
 
-void WebSystemServices::raiseSoftKeyboard(Element&) {
+void WebSystemServices::raiseSoftKeyboard(Element& field) {
+  focused_ = &field;
   // The input event's handler is still running, which is what lets the browser raise the keyboard.
   looppads_focus_keys();
 }
 
 void WebSystemServices::clearFocus() {
+  focused_ = nullptr;
   looppads_blur_keys();
+}
+
+void WebSystemServices::textTyped(std::string_view text) {
+  if (focused_) focused_->typeText(text);
 }
 
 void WebSystemServices::setInBackground(bool background) {

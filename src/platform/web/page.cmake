@@ -1,7 +1,8 @@
 # The page: the program compiled to WebAssembly with the web platform, and the files the
 # browser loads beside it, all in build/<preset>/site, ready to serve.
 
-looppads_library(platform_web platform/web platform_time platform_scene platform_audio platform_screen)
+looppads_library(platform_web platform/web platform_time platform_scene platform_audio platform_screen
+  platform_ads platform_links)
 
 # The mixer renders in the audio worklet's instance of the module, where no import may be
 # called; code built for exceptions calls out to JavaScript around every call that may throw.
@@ -15,7 +16,7 @@ set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac
 set(site ${CMAKE_BINARY_DIR}/site)
 
 add_executable(looppads main_web.cpp)
-target_link_libraries(looppads PRIVATE app platform_web)
+target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 set(web_exports _main _looppads_render _looppads_typed _looppads_sound_buffer _looppads_sounds_loaded
     _looppads_test_element _looppads_test_pad)

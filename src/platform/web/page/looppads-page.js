@@ -75,6 +75,7 @@ var LoopPads = (() => {
       await Promise.all([document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
       status.hidden = true;
       Module._looppads_sounds_loaded();
+      if (testing) window.looppadsTest = testHooks(performance.now());
     } catch (e) {
       fail(e.message);
     }
@@ -215,6 +216,11 @@ var LoopPads = (() => {
 
   // ---- services ----
 
+  // Android's browser hands store-app addresses to the store app.
+  function onAndroid() {
+    return /Android/i.test(navigator.userAgent);
+  }
+
   function openAddress(address, newWindow) {
     if (newWindow) window.open(address, '_blank', 'noopener');
     else window.open(address, '_self');
@@ -284,15 +290,17 @@ var LoopPads = (() => {
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
 
-  if (testing) {
-    window.looppadsTest = {
+  // What the browser tests read (pages opened with ?test), from the moment the toy has started.
+  function testHooks(startedAt) {
+    return {
       element: (name) => JSON.parse(Module.ccall('looppads_test_element', 'string', ['string'], [name])),
       pad: (n) => JSON.parse(Module.ccall('looppads_test_pad', 'string', ['number'], [n])),
       capture: () => capture,
       decoded,
       audio,
+      startedAt,
     };
   }
 
-  return { loadSounds, fail, openAudio, closeAudio, shapeImage, labelText, beginFrame, drawShape, drawLabel, setHandCursor, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, closeAudio, shapeImage, labelText, beginFrame, drawShape, drawLabel, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();

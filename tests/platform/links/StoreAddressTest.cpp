@@ -1,4 +1,4 @@
-#include "platform/sdl/StoreAddress.h"
+#include "platform/links/StoreAddress.h"
 
 #include <gtest/gtest.h>
 

@@ -12,9 +12,4 @@ namespace pads {
 // Pure; any thread.
 std::optional<std::string> storeWebAddress(std::string_view address, std::string_view website);
 
-// Whether the system has a handler for the scheme of store-app addresses. On a Linux desktop it
-// asks xdg-mime (no shell); elsewhere the system's opener itself reports an unknown scheme, so
-// this says true. Waits for the answer, a few milliseconds. App thread.
-bool systemOpensStoreAddresses();
-
 }  // namespace pads
