@@ -72,6 +72,21 @@ describe('the page', { concurrency: true }, () => {
     await close(page);
   });
 
+  test('the recorder plays typed keys back with their timing', async () => {
+    const page = await openToy(browser, server.url);
+    await page.keyboard.press('a');
+    await page.waitForTimeout(400);
+    await page.keyboard.press('s');
+    assert.equal((await element(page, 'playarray')).shown, true);
+    await tap(page, 'playarray');
+    // Everything falls silent, then 'a' comes back at once and 's' 400 ms later.
+    await page.waitForTimeout(150);
+    assert.deepEqual([(await pad(page, 1)).hup, (await pad(page, 2)).hup], [false, true]);
+    await page.waitForTimeout(600);
+    assert.deepEqual([(await pad(page, 1)).hup, (await pad(page, 2)).hup], [false, false]);
+    await close(page);
+  });
+
   test('the volume view opens and a dragged knob turns its pad down', async () => {
     const page = await openToy(browser, server.url);
     await tap(page, 'happer5');
