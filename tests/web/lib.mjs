@@ -5,6 +5,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -30,6 +31,21 @@ export function serve() {
     });
     server.on('exit', (code) => reject(new Error('the page server ended with ' + code)));
   });
+}
+
+// The server and the browser of one test file: started before its tests, ended after them.
+export function toyUnderTest() {
+  const toy = {};
+  before(async () => {
+    toy.server = await serve();
+    toy.browser = await launch();
+    toy.url = toy.server.url;
+  });
+  after(async () => {
+    await toy.browser?.close();
+    toy.server?.stop();
+  });
+  return toy;
 }
 
 export function launch() {

@@ -1,25 +1,14 @@
 // The toy's page in a phone's browser: the same program as on the desktop, played with
 // fingers and keys, its audio rendered in the worklet and read back sample by sample.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, close, element, launch, openToy, pad, playedFrames, recentPeak, screenshotPath, serve, tap, touchTogether, waitForFrames } from './lib.mjs';
+import { centre, close, element, openToy, pad, playedFrames, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitForFrames } from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const toy = toyUnderTest();
 
 describe('the page', { concurrency: true }, () => {
   test('is cross-origin isolated and draws the toy letterboxed at the phone pixel ratio', async () => {
-    const page = await openToy(browser, server.url, {}, () => {
+    const page = await openToy(toy.browser, toy.url, {}, () => {
       window.fullScreenAsked = [];
       Element.prototype.requestFullscreen = function (options) {
         window.fullScreenAsked.push(options);
@@ -49,7 +38,7 @@ describe('the page', { concurrency: true }, () => {
   });
 
   test('two fingers on two pads switch both in the same touch', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     await touchTogether(page, [await centre(page, 'happer3'), await centre(page, 'happer20')]);
     assert.deepEqual([await pad(page, 3), await pad(page, 20)], [
       { volume: 1, hup: false },
@@ -63,7 +52,7 @@ describe('the page', { concurrency: true }, () => {
   });
 
   test('hardware keys play the pads through the key map', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     for (const key of ['a', 'Shift+S', ',', '1']) await page.keyboard.press(key);
     const pads = await Promise.all([1, 2, 17, 28, 3].map((n) => pad(page, n)));
     assert.deepEqual(pads.map((p) => p.hup), [false, false, false, false, true]);
@@ -73,7 +62,7 @@ describe('the page', { concurrency: true }, () => {
   });
 
   test('the recorder plays typed keys back with their timing', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     await page.keyboard.press('a');
     await page.waitForTimeout(400);
     await page.keyboard.press('s');
@@ -88,7 +77,7 @@ describe('the page', { concurrency: true }, () => {
   });
 
   test('the volume view opens and a dragged knob turns its pad down', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     await tap(page, 'happer5');
     await waitForFrames(page, 48000);
     const loud = await recentPeak(page, 24000);
@@ -114,7 +103,7 @@ describe('the page', { concurrency: true }, () => {
 // Sound checks run one at a time, so that no other page competes for the processor.
 describe('the sound', () => {
   test('a tap on a pad from silence plays that pad loop sample for sample from its start', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     const before = await playedFrames(page);
     await tap(page, 'happer9');
     await waitForFrames(page, before + 48000 * 2);
@@ -145,7 +134,7 @@ describe('the sound', () => {
   });
 
   test('a busy main thread does not make the audio drop out', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     await tap(page, 'happer12');
     await waitForFrames(page, 4800);
     const result = await page.evaluate(async () => {

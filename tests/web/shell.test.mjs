@@ -1,21 +1,10 @@
 // The app shell in the page: the intro and the house ads, the links through the browser's
 // opener, keep-awake, the soft keyboard, and the end of the toy on going to the background.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { close, element, launch, openToy, pad, phone, serve, tap } from './lib.mjs';
+import { close, element, openToy, pad, phone, tap , toyUnderTest } from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
+const toy = toyUnderTest();
 
 // Records what the page asks of window.open and of the wake lock, and lets the test hide the
 // page as a phone does when the user leaves the browser.
@@ -49,7 +38,7 @@ function watchBrowser() {
 
 describe('the shell', { concurrency: true }, () => {
   test('the intro covers the start, the interstitial comes over it and its closing brings the banner', async () => {
-    const page = await openToy(browser, server.url, {}, null, false);
+    const page = await openToy(toy.browser, toy.url, {}, null, false);
     assert.equal((await element(page, 'intro')).shown, true);
     // The sound waits for the first touch.
     assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'suspended');
@@ -70,7 +59,7 @@ describe('the shell', { concurrency: true }, () => {
   });
 
   test('links open through the browser: store addresses kept on Android, in a new window where asked', async () => {
-    const page = await openToy(browser, server.url, {}, watchBrowser);
+    const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await tap(page, 'promoter2');
     await tap(page, 'showmenu');
     await tap(page, 'play_mc');
@@ -85,7 +74,7 @@ describe('the shell', { concurrency: true }, () => {
 
   test('away from Android a store address opens the store web page', async () => {
     const desktop = { ...phone, userAgent: 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36' };
-    const page = await openToy(browser, server.url, desktop, watchBrowser);
+    const page = await openToy(toy.browser, toy.url, desktop, watchBrowser);
     await tap(page, 'promoter2');
     const opened = await page.evaluate(() => window.opened);
     assert.equal(opened.length, 1);
@@ -95,7 +84,7 @@ describe('the shell', { concurrency: true }, () => {
   });
 
   test('the toy keeps the screen awake, and from 12 s on going to the background ends it', async () => {
-    const page = await openToy(browser, server.url, {}, watchBrowser);
+    const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((w) => w.type)), ['screen']);
     await page.waitForTimeout(Math.max(0, 12500 - (await page.evaluate(() => performance.now() - looppadsTest.startedAt))));
     await page.evaluate(() => window.hidePage());
@@ -113,7 +102,7 @@ describe('the shell', { concurrency: true }, () => {
   });
 
   test('going to the background before 12 s keeps the toy', async () => {
-    const page = await openToy(browser, server.url, {}, watchBrowser);
+    const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await page.evaluate(() => window.hidePage());
     await page.waitForTimeout(200);
     assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), true);
@@ -121,7 +110,7 @@ describe('the shell', { concurrency: true }, () => {
   });
 
   test('the exit button ends the toy', async () => {
-    const page = await openToy(browser, server.url, {}, watchBrowser);
+    const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await tap(page, 'exiter');
     await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'closed');
@@ -129,7 +118,7 @@ describe('the shell', { concurrency: true }, () => {
   });
 
   test('the keyboard button raises the phone keyboard, whose 229 keys play the pads', async () => {
-    const page = await openToy(browser, server.url);
+    const page = await openToy(toy.browser, toy.url);
     await tap(page, 'show');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'keys');
     assert.equal((await element(page, 'hide')).shown, true);
