@@ -2,7 +2,7 @@
 // opener, keep-awake, the soft keyboard, and the end of the toy on going to the background.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { close, element, openToy, pad, phone, tap , toyUnderTest } from './lib.mjs';
+import { close, element, openToy, pad, phone, tap, toyUnderTest } from './lib.mjs';
 
 const toy = toyUnderTest();
 
