@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "platform/Clock.h"
 #include "platform/scene/Scene.h"
 
 namespace pads {
@@ -19,6 +20,9 @@ App::App(Services services, const SoundLibrary& sounds)
       volumeView_(services.scene, bank_),
       stutter_(services.scene, services.scheduler, bank_),
       skins_(services.scene),
+      random_(static_cast<uint64_t>(services.clock.wallMs())),
+      generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
+      mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
       logohead_(services.scene.require("logohead")) {}
@@ -40,9 +44,10 @@ void App::startup() {
   stopper_.connect(PointerEvent::TouchBegin, "stopall", [this] { stopall(); });
   bank_.hideLit();
   bank_.arm();
-  // TODO: keyboard play, the recorder, the song generator's timers and buttons come here.
+  // TODO: keyboard play and the recorder come here.
+  generator_.setup([this] { stopall(); });
   stutter_.setup();
-  // TODO: the random mix button comes here.
+  mix_.setup();
   skins_.setup();
   // TODO: the promotion button comes here.
   volumeView_.connectOpener();
@@ -60,7 +65,8 @@ void App::stopall() {
   stutter_.hideButtons();
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
-  // TODO: the song generator's buttons and timers are reset here once it exists.
+  generator_.showStart();
+  generator_.resetTimers();
   bank_.silenceAll();
 }
 
@@ -69,7 +75,8 @@ void App::stoppa() {
   stutter_.hideButtons();
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
-  // TODO: the song generator's buttons and its song re-roll are stopped here once it exists.
+  generator_.showStart();
+  generator_.stopSongTimer();
   bank_.silenceAll();
 }
 

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "composer/Random.h"
+#include "composer/RandomMix.h"
+#include "composer/SongGenerator.h"
 #include "controls/ColourSkins.h"
 #include "controls/FrameUpdate.h"
 #include "controls/Stutter.h"
@@ -22,7 +25,8 @@ class App {
   static std::vector<std::string> soundNames();
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
-  // layout lacks) and takes the sounds, which must outlive the app. Touches nothing yet.
+  // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source
+  // from the wall clock, so every run composes differently. Touches nothing yet.
   App(Services services, const SoundLibrary& sounds);
 
   // Runs once, when the first frame is shown, before any input is handled: puts the screen in
@@ -41,6 +45,9 @@ class App {
   VolumeView& volumeView() { return volumeView_; }
   Stutter& stutter() { return stutter_; }
   ColourSkins& skins() { return skins_; }
+  Random& random() { return random_; }
+  SongGenerator& generator() { return generator_; }
+  RandomMix& mix() { return mix_; }
 
  private:
   Services services_;
@@ -49,6 +56,9 @@ class App {
   VolumeView volumeView_;
   Stutter stutter_;
   ColourSkins skins_;
+  Random random_;
+  SongGenerator generator_;
+  RandomMix mix_;
   Element& syncer_;
   Element& stopper_;
   Element& logohead_;
