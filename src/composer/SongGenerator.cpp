@@ -25,7 +25,9 @@ SongGenerator::SongGenerator(Scene& scene, Scheduler& scheduler, DebugLog& log, 
       skins_(skins),
       random_(random),
       songgen_(scene.require("songgen")),
-      stopgen_(scene.require("stopgen")) {}
+      stopgen_(scene.require("stopgen")) {
+  switchedOffAtMs_.fill(-1);
+}
 
 void SongGenerator::setup(std::function<void()> stopall) {
   for (Pad& p : bank_.all()) {
@@ -95,6 +97,12 @@ void SongGenerator::genpadon(int number) {
 
 void SongGenerator::autooff(int number) {
   if (number == 11) log_.write("gen drums 1");
+  // Every action attached to the timer runs in this one firing and makes the same switch-off.
+  // The first does it; for the others it would change nothing but send the loop the volume it
+  // already has, one mixer command per choice ever made, so they leave it there.
+  int64_t& offAt = switchedOffAtMs_[static_cast<size_t>(number - 1)];
+  if (offAt == scheduler_.now()) return;
+  offAt = scheduler_.now();
   bank_.switchOff(bank_.pad(number));
 }
 

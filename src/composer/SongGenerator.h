@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -18,7 +20,8 @@ namespace pads {
 //
 // Each choice of pad p attaches one more autooff(p) to p's auto-off timer; nothing is ever
 // detached, so when the timer fires every action attached since start-up runs (the pad goes
-// off once in effect). That costs one small action per choice for the life of the app.
+// off once in effect, with one mixer command). That costs one small action per choice for the
+// life of the app, and a firing takes time in proportion to the choices of its pad.
 //
 // An auto-off due at the same moment as a re-roll tick runs first: the old pad goes off before
 // the new one comes in, so a pad chosen again at that moment sounds its full time.
@@ -76,6 +79,8 @@ class SongGenerator {
   Timer* songtimer_ = nullptr;
   Timer* drumtimer_ = nullptr;
   Timer* extratimer_ = nullptr;
+  // When each pad's auto-off last switched it off; a firing's later actions find it done.
+  std::array<int64_t, kPadCount> switchedOffAtMs_;
 };
 
 }  // namespace pads
