@@ -172,16 +172,20 @@ TEST(SongGenerator, LeavesTheStutterButtonsAsTheyWereAndSwitchesOffAPadTheUserSw
 }
 
 // Finds a seed whose click and whose re-roll at `atMs` choose the same pad of one part, and
-// returns the harness advanced to that moment together with the pad.
+// returns the harness advanced to that moment together with the pad. `choice` reads a choice
+// from the log lines since the given start (the click's own, or the re-roll's).
 template <typename Choice>
 std::pair<std::unique_ptr<ComposerHarness>, int> sameChoiceAt(int64_t atMs, Choice choice) {
+  auto h = std::make_unique<ComposerHarness>();
   for (uint64_t seed = 1; seed < 500; ++seed) {
-    auto h = std::make_unique<ComposerHarness>(seed);
+    h->touch("stopper");  // every generator timer back to the start
+    h->app.random().seed(seed);
+    const size_t clicked = h->log().size();
     h->clickSonggen();
-    const int first = choice(*h, 0);
+    const int first = choice(*h, clicked, true);
     const size_t before = h->log().size();
     h->platform.advance(atMs);
-    if (choice(*h, before) == first) return {std::move(h), first};
+    if (choice(*h, before, false) == first) return {std::move(h), first};
   }
   ADD_FAILURE() << "no seed chooses the same pad twice";
   return {nullptr, 0};
@@ -189,7 +193,7 @@ std::pair<std::unique_ptr<ComposerHarness>, int> sameChoiceAt(int64_t atMs, Choi
 
 TEST(SongGenerator, APadChosenAgainAsItsAutoOffFallsDueSoundsItsFullTimeAgain) {
   // Drums: the auto-off of the click's pad falls due with the first drum tick.
-  auto [drums, drumPad] = sameChoiceAt(60000, [](ComposerHarness& h, size_t) {
+  auto [drums, drumPad] = sameChoiceAt(60000, [](ComposerHarness& h, size_t, bool) {
     return drumpads.at(static_cast<size_t>(h.generator().randomnumber5 - 1));
   });
   ASSERT_TRUE(drums);
@@ -199,9 +203,9 @@ TEST(SongGenerator, APadChosenAgainAsItsAutoOffFallsDueSoundsItsFullTimeAgain) {
   EXPECT_FALSE(drums->pad(drumPad).hup) << "for a whole 60 s";
 
   // Song: the auto-off of the click's pad falls due with the second song tick.
-  auto [song, songPad] = sameChoiceAt(30000, [](ComposerHarness& h, size_t from) {
-    const int c = from == 0 ? choiceAfter(h.log(), "gen song 1 ", 1)
-                            : choiceAfter(h.logFrom(from), "gen songs 2", 2);
+  auto [song, songPad] = sameChoiceAt(30000, [](ComposerHarness& h, size_t from, bool click) {
+    const int c = click ? choiceAfter(h.logFrom(from), "gen song 1 ", 1)
+                        : choiceAfter(h.logFrom(from), "gen songs 2", 2);
     return c == 0 ? 0 : songpads.at(static_cast<size_t>(c - 1));
   });
   ASSERT_TRUE(song);
