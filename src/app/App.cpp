@@ -20,6 +20,8 @@ App::App(Services services, const SoundLibrary& sounds)
       volumeView_(services.scene, bank_),
       stutter_(services.scene, services.scheduler, bank_),
       skins_(services.scene),
+      keys_(services.scene, services.mixer, bank_, sounds),
+      recorder_(services.scene, services.scheduler, services.clock, bank_, keys_),
       random_(static_cast<uint64_t>(services.clock.wallMs())),
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
@@ -36,7 +38,7 @@ void App::startup() {
   // Touch input already arrives as separate touch points, the first finger also as the mouse.
   // TODO: the hidden text field and the soft keyboard buttons come with the soft keyboard.
   volumeView_.setupKnobs();
-  // TODO: the one-shot sounds and the key overlay come with keyboard play.
+  keys_.prepare();
   bank_.createLoops();
   bank_.startLoops();
   services_.scene.connectFrame("frameupdate", [this] { frame_.frameupdate(); });
@@ -44,7 +46,8 @@ void App::startup() {
   stopper_.connect(PointerEvent::TouchBegin, "stopall", [this] { stopall(); });
   bank_.hideLit();
   bank_.arm();
-  // TODO: keyboard play and the recorder come here.
+  keys_.connect();
+  recorder_.setup();
   generator_.setup([this] { stopall(); });
   stutter_.setup();
   mix_.setup();

@@ -11,6 +11,8 @@
 #include "controls/Stutter.h"
 #include "controls/VolumeView.h"
 #include "engine/PadBank.h"
+#include "keys/KeyPlay.h"
+#include "keys/Recorder.h"
 #include "platform/Services.h"
 #include "platform/audio/SoundLibrary.h"
 
@@ -45,6 +47,8 @@ class App {
   VolumeView& volumeView() { return volumeView_; }
   Stutter& stutter() { return stutter_; }
   ColourSkins& skins() { return skins_; }
+  KeyPlay& keys() { return keys_; }
+  Recorder& recorder() { return recorder_; }
   Random& random() { return random_; }
   SongGenerator& generator() { return generator_; }
   RandomMix& mix() { return mix_; }
@@ -56,6 +60,8 @@ class App {
   VolumeView volumeView_;
   Stutter stutter_;
   ColourSkins skins_;
+  KeyPlay keys_;
+  Recorder recorder_;
   Random random_;
   SongGenerator generator_;
   RandomMix mix_;
