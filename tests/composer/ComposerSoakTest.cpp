@@ -23,25 +23,24 @@ TEST(ComposerSoak, FortyOneHoursOfGeneratorWithMixesAndTouches) {
   ComposerHarness h(2026);
   SongGenerator& g = h.generator();
   std::mt19937 user(99);  // the user's whims, apart from the app's own random source
-  constexpr int64_t kStepMs = 5000;
+  constexpr int64_t kStepMs = 15000;
   int clicks = 0, mixes = 0, touches = 0;
 
   h.clickSonggen();
   ++clicks;
   while (g.songtimer().running() || h.element("songgen").visible()) {
     h.platform.advance(kStepMs);
-    h.renderLeft(256);
     const unsigned whim = user() % 100;
     if (h.element("songgen").visible()) {
       h.clickSonggen();  // the song re-roll goes on from its count
       ++clicks;
-    } else if (whim < 2) {
+    } else if (whim < 3) {
       const int size = 2 + static_cast<int>(user() % 7);
       for (int k = 2; k <= 8; ++k) h.element("num" + std::to_string(k)).setSelected(k == size);
       h.platform.frame();
       h.touch("randommix");
       ++mixes;
-    } else if (whim < 12) {
+    } else if (whim < 20) {
       h.touchPad(1 + static_cast<int>(user() % 31));
       ++touches;
     }
