@@ -10,8 +10,9 @@
 //   audio_check mix-from <out.raw> <earliest frame> <latest frame> <sounds dir> <pad>...
 //       The output is digital silence until the listed pads' loops start together at some
 //       frame between <earliest> and <latest>, and from there on (past the restart's first
-//       50 ms) it is their sum, sample for sample, with every other loop silent. Prints the
-//       frame where the loops start ("restart at frame N").
+//       50 ms) it is their sum, sample for sample, with every other loop silent, wherever the
+//       master limiter is not at work (100 ms on from where the sum passes its threshold).
+//       Prints the frame where the loops start ("restart at frame N").
 //   audio_check fit <out.raw> <restart frame> <from frame> <frames> <sounds dir>
 //       With all 31 loops running in step from <restart frame>, finds by least squares the
 //       gain at which each is heard over <frames> frames from <from frame>, and prints them and
@@ -158,19 +159,32 @@ int mixFrom(const std::vector<float>& out, long earliest, long latest, const std
     std::printf("only %ld frames after the restart\n", outFrames - restart);
     return 1;
   }
+  // Where the sum passes the limiter's threshold the limiter is at work and the output is the
+  // sum turned down; 100 ms later it is back to unity. Everywhere else, sample for sample.
+  constexpr float kThreshold = 0.891f;
+  constexpr long kLimiterBack = 4800;
+  long lastOver = -kLimiterBack - 1, compared = 0;
   float loudest = 0;
-  for (long f = restart + kSettle; f < outFrames; ++f)
+  for (long f = restart; f < outFrames; ++f) {
+    const float sums[2] = {loopSum(loops, restart, f, 0), loopSum(loops, restart, f, 1)};
+    loudest = std::max({loudest, std::fabs(sums[0]), std::fabs(sums[1])});
+    if (std::fabs(sums[0]) > kThreshold || std::fabs(sums[1]) > kThreshold) lastOver = f;
+    if (f < restart + kSettle || f - lastOver <= kLimiterBack) continue;
+    ++compared;
     for (int c = 0; c < 2; ++c) {
       const float heard = out[static_cast<size_t>(f * 2 + c)];
-      const float sum = loopSum(loops, restart, f, c);
-      loudest = std::max(loudest, std::fabs(sum));
-      if (std::fabs(heard - sum) > kSameSample) {
-        std::printf("frame %ld channel %d: heard %g, the loops sum to %g\n", f, c, heard, sum);
+      if (std::fabs(heard - sums[c]) > kSameSample) {
+        std::printf("frame %ld channel %d: heard %g, the loops sum to %g\n", f, c, heard, sums[c]);
         return 1;
       }
     }
-  std::printf("the sum of %zu loops, %ld frames identical, peak %g\n", pads.size(),
-              outFrames - restart - kSettle, loudest);
+  }
+  std::printf("the sum of %zu loops (peak %g), %ld frames identical where the limiter rests\n",
+              pads.size(), loudest, compared);
+  if (compared < 24000) {
+    std::printf("too few frames compared\n");
+    return 1;
+  }
   return 0;
 }
 
