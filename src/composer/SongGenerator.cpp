@@ -100,10 +100,11 @@ void SongGenerator::autooff(int number) {
   // Every action attached to the timer runs in this one firing and makes the same switch-off.
   // The first does it; for the others it would change nothing but send the loop the volume it
   // already has, one mixer command per choice ever made, so they leave it there.
+  Pad& p = bank_.pad(number);
   int64_t& offAt = switchedOffAtMs_[static_cast<size_t>(number - 1)];
-  if (offAt == scheduler_.now()) return;
+  if (offAt == scheduler_.now() && p.hup && !p.starter && p.myVolume == 0) return;
   offAt = scheduler_.now();
-  bank_.switchOff(bank_.pad(number));
+  bank_.switchOff(p);
 }
 
 void SongGenerator::showStart() {
