@@ -74,6 +74,7 @@ TEST(SongGenerator, OneClickFromIdleSwitchesOnOnePadOfEachPartAfterRestartingThe
 TEST(SongGenerator, TicksFirstComeAfter15And30And60Seconds) {
   ComposerHarness h;
   h.clickSonggen();
+  const int64_t clicked = h.platform.clock().steadyMs();
   SongGenerator& g = h.generator();
   struct Moment {
     int64_t atMs;
@@ -82,7 +83,7 @@ TEST(SongGenerator, TicksFirstComeAfter15And30And60Seconds) {
   const Moment moments[] = {{14999, 0, 0, 0}, {15000, 1, 0, 0}, {29999, 1, 0, 0},
                             {30000, 2, 1, 0}, {59999, 3, 1, 0}, {60000, 4, 2, 1}};
   for (const Moment& m : moments) {
-    h.platform.advance(m.atMs - h.platform.clock().steadyMs());
+    h.platform.advance(clicked + m.atMs - h.platform.clock().steadyMs());
     EXPECT_EQ(g.songtimer().currentCount(), m.song) << m.atMs;
     EXPECT_EQ(g.extratimer().currentCount(), m.extras) << m.atMs;
     EXPECT_EQ(g.drumtimer().currentCount(), m.drums) << m.atMs;

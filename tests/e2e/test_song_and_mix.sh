@@ -13,7 +13,7 @@ screenshot idle
 read -r song_x song_y < <(centre songgen)
 before_click=$(frames_written)
 click "$song_x" "$song_y"
-sleep 3
+sleep 2.5
 after_song=$(frames_written)
 
 # The six lines of the click, in order: the song, drum and extras choices after their headers.
@@ -32,7 +32,7 @@ click "$num8_x" "$num8_y"
 sleep 0.3
 before_mix=$(frames_written)
 click "$mix_x" "$mix_y"
-sleep 2.5
+sleep 2
 screenshot mixed
 stop_app
 
