@@ -14,7 +14,7 @@
 
 #include "app/App.h"
 #include "platform/audio/Limiter.h"
-#include "platform/audio/SoundLibrary.h"
+#include "platform/soundfile/SoundFolder.h"
 
 namespace pads {
 namespace {
@@ -25,7 +25,7 @@ struct Mixes {
 
 const Mixes& minuteOfMixes() {
   static const Mixes mixes = [] {
-    const SoundLibrary sounds = SoundLibrary::load(LOOPPADS_SOUNDS, App::soundNames());
+    const SoundLibrary sounds = loadSoundFolder(LOOPPADS_SOUNDS, App::soundNames());
     std::mt19937 random(8);
     Mixes made;
     for (int mix = 0; mix < 16; ++mix) {
