@@ -61,6 +61,30 @@ describe('the page', { concurrency: true }, () => {
     await close(page);
   });
 
+  test('the song maker starts with one click and writes its choices to the console', async () => {
+    const page = await openToy(toy.browser, toy.url);
+    await tap(page, 'songgen');
+    assert.equal((await element(page, 'stopgen')).shown, true);
+    const sounding = [];
+    for (let n = 1; n <= 31; n++) if (!(await pad(page, n)).hup) sounding.push(n);
+    assert.ok(sounding.length >= 1 && sounding.length <= 3, JSON.stringify(sounding));
+    for (const line of ['gen song 1', 'gen drums 1', 'gen song extras 1']) assert.ok(page.logs.some((l) => l.trim() === line), line + ' in ' + JSON.stringify(page.logs));
+    await tap(page, 'stopgen');
+    assert.equal((await element(page, 'stopgen')).shown, false);
+    await close(page);
+  });
+
+  test('a random mix switches on the chosen number of pads at most', async () => {
+    const page = await openToy(toy.browser, toy.url);
+    await tap(page, 'num3');
+    await page.waitForTimeout(100);
+    await tap(page, 'randommix');
+    const sounding = [];
+    for (let n = 1; n <= 31; n++) if (!(await pad(page, n)).hup) sounding.push(n);
+    assert.ok(sounding.length >= 1 && sounding.length <= 3 && !sounding.includes(31), JSON.stringify(sounding));
+    await close(page);
+  });
+
   test('the recorder plays typed keys back with their timing', async () => {
     const page = await openToy(toy.browser, toy.url);
     await page.keyboard.press('a');
