@@ -148,7 +148,7 @@ describe('the sound', () => {
         const ok = ring[2 * (onset + k)] === left[first + k] && ring[2 * (onset + k) + 1] === right[first + k];
         if (!ok && mismatches++ === 0) firstMismatch = k;
       }
-      return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, blockFrames: 128, latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
+      return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
     });
     console.log(`audio: ${JSON.stringify(result)}`);
     assert.equal(result.state, 'running');

@@ -88,7 +88,7 @@ var LoopPads = (() => {
   function openAudio(mixer, buffer, bufferFrames, stackBase, stackTop) {
     if (testing) {
       const ringFrames = 48000 * 30;
-      capture = { samples: new SharedArrayBuffer(8 * ringFrames), written: new SharedArrayBuffer(4) };
+      capture = { samples: new SharedArrayBuffer(8 * ringFrames), written: new SharedArrayBuffer(8) };
     }
     audio.audioWorklet
       .addModule('mixer-worklet.js')

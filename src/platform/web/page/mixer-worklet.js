@@ -37,7 +37,8 @@ class LoopPadsMixer extends AudioWorkletProcessor {
     this.mixer = o.mixer;
     this.bufferFrames = o.bufferFrames;
     this.block = new Float32Array(o.memory.buffer, o.buffer, 2 * o.bufferFrames);
-    // Test pages read what was played back from a ring of interleaved frames.
+    // Test pages read what was played back from a ring of interleaved frames, with the count of
+    // frames played and the size of the last block.
     if (o.capture) {
       this.capture = new Float32Array(o.capture.samples);
       this.captured = new Int32Array(o.capture.written);
@@ -69,6 +70,7 @@ class LoopPadsMixer extends AudioWorkletProcessor {
       ring[k + 1] = this.block[2 * i + 1];
     }
     Atomics.store(this.captured, 0, at);
+    Atomics.store(this.captured, 1, frames);
   }
 }
 
