@@ -45,6 +45,8 @@ describe('the page', { concurrency: true }, () => {
       { volume: 1, hup: false },
     ]);
     assert.deepEqual(await pad(page, 4), { volume: 0, hup: true });
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: screenshotPath('phone-two-pads') });
     // The same pad under two fingers switches twice: on, then off again.
     await touchTogether(page, [await centre(page, 'happer7'), await centre(page, 'happer7')]);
     assert.deepEqual(await pad(page, 7), { volume: 0, hup: true });

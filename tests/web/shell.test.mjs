@@ -2,7 +2,7 @@
 // opener, keep-awake, the soft keyboard, and the end of the toy on going to the background.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { close, element, openToy, pad, phone, tap, toyUnderTest } from './lib.mjs';
+import { close, element, openToy, pad, phone, screenshotPath, tap, toyUnderTest } from './lib.mjs';
 
 const toy = toyUnderTest();
 
@@ -36,15 +36,20 @@ function watchBrowser() {
   };
 }
 
-describe('the shell', { concurrency: true }, () => {
+// On its own, so that the page is not slowed down past the intro's 4.5 s by other pages.
+describe('the start', () => {
   test('the intro covers the start, the interstitial comes over it and its closing brings the banner', async () => {
     const page = await openToy(toy.browser, toy.url, {}, null, false);
     assert.equal((await element(page, 'intro')).shown, true);
     // The sound waits for the first touch.
     assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'suspended');
     assert.equal((await element(page, 'houseAd')).shown, false);
+    await page.waitForTimeout(200);
+    await page.screenshot({ path: screenshotPath('phone-intro') });
     await page.waitForFunction(() => looppadsTest.element('houseAd').shown, null, { timeout: 10000 });
     await page.waitForFunction(() => !looppadsTest.element('intro').shown, null, { timeout: 10000 });
+    await page.waitForTimeout(100);
+    await page.screenshot({ path: screenshotPath('phone-interstitial') });
     // The interstitial holds every touch: the pad under it stays idle.
     await tap(page, 'happer8');
     assert.equal((await pad(page, 8)).hup, true);
@@ -57,7 +62,9 @@ describe('the shell', { concurrency: true }, () => {
     assert.equal((await pad(page, 8)).hup, false);
     await close(page);
   });
+});
 
+describe('the shell', { concurrency: true }, () => {
   test('links open through the browser: store addresses kept on Android, in a new window where asked', async () => {
     const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await tap(page, 'promoter2');
