@@ -11,8 +11,9 @@ class Mixer;
 // through the mixer's own queue, batch by batch, exactly as on the desktop; a busy main thread
 // holds up no audio.
 //
-// The context is made suspended and starts on the page's first touch, click or key, as
-// browsers require; until then the commands wait in the mixer's queue. Main thread.
+// The context starts at once where the browser lets the page play, and otherwise on the page's
+// first touch, click or key, as browsers require; until then the commands wait in the mixer's
+// queue. Main thread.
 class WebAudio {
  public:
   // Asks the page to open the worklet on `mixer`, which must live as long as the page: the

@@ -30,6 +30,19 @@ var LoopPads = (() => {
 
   // ---- start-up ----
 
+  // The program's memory is shared with the audio worklet, which browsers allow only to a
+  // cross-origin isolated page on a secure origin; the program is loaded only where it can run.
+  function loadProgram() {
+    if (!window.crossOriginIsolated) {
+      fail('the page needs a secure origin and its isolation headers: serve it with scripts/web.sh');
+      return;
+    }
+    const script = document.createElement('script');
+    script.src = 'looppads.js';
+    script.onerror = () => fail('looppads.js cannot be loaded');
+    document.body.append(script);
+  }
+
   window.Module = {
     // The compiled module is kept: the audio worklet makes its own instance of it.
     instantiateWasm(imports, receive) {
@@ -289,6 +302,7 @@ var LoopPads = (() => {
   document.getElementById('again').addEventListener('click', () => location.reload());
 
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  loadProgram();
 
   // What the browser tests read (pages opened with ?test), from the moment the toy has started.
   function testHooks(startedAt) {

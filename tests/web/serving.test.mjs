@@ -1,8 +1,10 @@
-// The toy kept on a phone: the manifest makes it installable, and once the service worker has
-// cached it, the page starts again, isolated and with its sounds, when the server is gone.
+// How the page is served: with the manifest and the service worker it can be kept on a phone
+// and starts again, isolated and with its sounds, when the server is gone; without its
+// isolation headers it says what it needs.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, phone, serve } from './lib.mjs';
+import { spawn } from 'node:child_process';
+import { launch, phone, serve, site } from './lib.mjs';
 
 test('the page starts again without a network once it has been visited', async () => {
   const server = await serve();
@@ -33,5 +35,29 @@ test('the page starts again without a network once it has been visited', async (
   } finally {
     await browser.close();
     server.stop();
+  }
+});
+
+test('served without its isolation headers, the page says what it needs instead of failing', async () => {
+  const plain = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
+  const url = await new Promise((resolve, reject) => {
+    plain.stdout.on('data', (data) => {
+      const found = /port (\d+)/.exec(String(data));
+      if (found) resolve(`http://127.0.0.1:${found[1]}/`);
+    });
+    plain.on('exit', () => reject(new Error('the plain server ended')));
+  });
+  const browser = await launch();
+  try {
+    const page = await (await browser.newContext({ ...phone, serviceWorkers: 'block' })).newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(url);
+    await page.waitForFunction(() => document.getElementById('status').className === 'error', null, { timeout: 10000 });
+    assert.match(await page.textContent('#status'), /isolation headers/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await browser.close();
+    plain.kill();
   }
 });
