@@ -14,9 +14,9 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
-#include "platform/soundfile/SoundFolder.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/soundfile/SoundFolder.h"
 
 namespace {
 

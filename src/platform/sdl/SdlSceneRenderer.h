@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/scene/Look.h"
-#include "platform/sdl/DirtyRegion.h"
 #include "platform/screen/Letterbox.h"
+#include "platform/sdl/DirtyRegion.h"
 #include "platform/sdl/SdlShapeCache.h"
 #include "platform/sdl/SdlTextCache.h"
 

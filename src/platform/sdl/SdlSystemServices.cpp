@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/scene/Element.h"
 #include "platform/links/StoreAddress.h"
+#include "platform/scene/Element.h"
 #include "platform/sdl/StoreApp.h"
 
 namespace pads {
