@@ -61,6 +61,7 @@ export async function openToy(browser, url, options = {}, init = null, intro = t
   const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
   const page = await context.newPage();
   if (init) await page.addInitScript(init);
+  page.touch = options.hasTouch ?? phone.hasTouch;
   page.errors = [];
   page.logs = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
@@ -109,9 +110,11 @@ export async function touchTogether(page, points) {
   await cdp.detach();
 }
 
+// A finger's tap on the element's centre; a mouse click where the page has no touch.
 export async function tap(page, name) {
   const p = await centre(page, name);
-  await page.touchscreen.tap(p.x, p.y);
+  if (page.touch) await page.touchscreen.tap(p.x, p.y);
+  else await page.mouse.click(p.x, p.y);
 }
 
 // Frames the worklet has played so far.

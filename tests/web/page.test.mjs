@@ -53,6 +53,19 @@ describe('the page', { concurrency: true }, () => {
     await close(page);
   });
 
+  test('a desktop browser plays with the mouse, with the hand pointer over buttons', async () => {
+    const desktop = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false, userAgent: undefined };
+    const page = await openToy(toy.browser, toy.url, desktop);
+    const p = await centre(page, 'happer6');
+    await page.mouse.move(p.x, p.y);
+    assert.equal(await page.evaluate(() => document.getElementById('stage').style.cursor), 'pointer');
+    await page.mouse.click(p.x, p.y);
+    assert.equal((await pad(page, 6)).hup, false);
+    await page.mouse.move(2, 2);
+    assert.equal(await page.evaluate(() => document.getElementById('stage').style.cursor), '');
+    await close(page);
+  });
+
   test('hardware keys play the pads through the key map', async () => {
     const page = await openToy(toy.browser, toy.url);
     for (const key of ['a', 'Shift+S', ',', '1']) await page.keyboard.press(key);
