@@ -116,11 +116,14 @@ describe('the shell', { concurrency: true }, () => {
     await close(page);
   });
 
-  test('the exit button ends the toy', async () => {
+  test('the exit button ends the toy, and Start again brings it back', async () => {
     const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await tap(page, 'exiter');
     await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'closed');
+    // Start again: the toy comes back from its beginning.
+    await page.tap('#again');
+    await page.waitForFunction(() => window.looppadsTest && looppadsTest.element('intro').shown, null, { timeout: 30000 });
     await close(page);
   });
 
