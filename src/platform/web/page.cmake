@@ -6,11 +6,11 @@ looppads_library(platform_web platform/web platform_time platform_scene platform
 
 # The mixer renders in the audio worklet's instance of the module, where no import may be
 # called; code built for exceptions calls out to JavaScript around every call that may throw.
-set_source_files_properties(
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/Mixer.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/Voice.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/Limiter.cpp
-  PROPERTIES COMPILE_OPTIONS -fno-exceptions)
+# So the mixer's sources (all of audio/ but the sound library, which the app reads) are built
+# without them.
+file(GLOB render_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/*.cpp)
+list(REMOVE_ITEM render_sources ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/SoundLibrary.cpp)
+set_source_files_properties(${render_sources} PROPERTIES COMPILE_OPTIONS -fno-exceptions)
 
 set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac, stomp.flac, bd.flac)")
 set(site ${CMAKE_BINARY_DIR}/site)
