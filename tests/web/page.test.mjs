@@ -117,8 +117,9 @@ describe('the page', { concurrency: true }, () => {
 
   test('the volume view opens and a dragged knob turns its pad down', async () => {
     const page = await openToy(toy.browser, toy.url);
+    const start = await playedFrames(page);
     await tap(page, 'happer5');
-    await waitForFrames(page, 48000);
+    await waitForFrames(page, start + 36000);
     const loud = await recentPeak(page, 24000);
     await tap(page, 'vcontrol');
     const knob = await element(page, 'volume_mc5');
