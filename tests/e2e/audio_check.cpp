@@ -4,7 +4,8 @@
 //   audio_check loop-from <out.raw> <loop file> <earliest frame> <latest frame> [<frames>]
 //       The output is digital silence up to some frame between <earliest> and <latest>, and
 //       from there on it is the loop, sample for sample, from its beginning (for <frames>
-//       frames, or two loops' length, or to the end).
+//       frames, or two loops' length, or to the end), rising over its first
+//       Mixer::kFadeFrames frames as a restarted playback does.
 //   audio_check quiet-from <out.raw> <frame>
 //       From <frame> to the end the output stays below -120 dBFS.
 //
@@ -18,6 +19,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/audio/Mixer.h"
 
 namespace {
 
@@ -52,6 +55,22 @@ long firstLoud(const std::vector<float>& s, long fromFrame) {
   return -1;
 }
 
+// The first frame in `compared` frames from `start` where the output is not the rising loop,
+// or `compared` when there is none.
+long firstDifference(const std::vector<float>& out, const std::vector<float>& loop, long start,
+                     long compared) {
+  const long loopFrames = static_cast<long>(loop.size() / 2);
+  for (long k = 0; k < compared; ++k) {
+    const float gain = std::min(1.0f, static_cast<float>(k + 1) / pads::Mixer::kFadeFrames);
+    for (int c = 0; c < 2; ++c) {
+      const float heard = out[static_cast<size_t>((start + k) * 2 + c)];
+      const float loopSample = loop[static_cast<size_t>((k % loopFrames) * 2 + c)] * gain;
+      if (std::fabs(heard - loopSample) > kSameSample) return k;
+    }
+  }
+  return compared;
+}
+
 int loopFrom(const std::vector<float>& out, const std::vector<float>& loop, long earliest,
              long latest, long frames) {
   const long outFrames = static_cast<long>(out.size() / 2);
@@ -60,7 +79,15 @@ int loopFrom(const std::vector<float>& out, const std::vector<float>& loop, long
   const long loopOnset = firstLoud(loop, 0);
   std::printf("output: %ld frames, first sound at frame %ld\n", outFrames, onset);
   if (onset < 0 || loopOnset < 0) return 1;
-  const long start = onset - loopOnset;  // where the loop's frame 0 falls in the output
+  // Where the loop's frame 0 falls in the output: the rise may hide its first loud frames.
+  long start = onset - loopOnset;
+  for (long s = std::max(0L, start - pads::Mixer::kFadeFrames); s < start; ++s) {
+    if (firstDifference(out, loop, s, std::min(outFrames - s, 4L * pads::Mixer::kFadeFrames)) ==
+        std::min(outFrames - s, 4L * pads::Mixer::kFadeFrames)) {
+      start = s;
+      break;
+    }
+  }
   if (start < earliest || start > latest) {
     std::printf("the loop starts at frame %ld, outside %ld..%ld\n", start, earliest, latest);
     return 1;
@@ -70,16 +97,14 @@ int loopFrom(const std::vector<float>& out, const std::vector<float>& loop, long
     std::printf("only %ld frames of the loop were written\n", compared);
     return 1;
   }
-  for (long k = 0; k < compared; ++k)
-    for (int c = 0; c < 2; ++c) {
-      const float heard = out[static_cast<size_t>((start + k) * 2 + c)];
-      const float loopSample = loop[static_cast<size_t>((k % loopFrames) * 2 + c)];
-      if (std::fabs(heard - loopSample) > kSameSample) {
-        std::printf("loop frame %ld channel %d: heard %g, the loop has %g\n", k, c, heard,
-                    loopSample);
-        return 1;
-      }
-    }
+  const long k = firstDifference(out, loop, start, compared);
+  if (k < compared) {
+    for (int c = 0; c < 2; ++c)
+      std::printf("loop frame %ld channel %d: heard %g, the loop has %g\n", k, c,
+                  out[static_cast<size_t>((start + k) * 2 + c)],
+                  loop[static_cast<size_t>((k % loopFrames) * 2 + c)]);
+    return 1;
+  }
   std::printf("the loop plays from its beginning at frame %ld, %ld frames identical\n", start,
               compared);
   return 0;
