@@ -67,11 +67,13 @@ class Mixer {
   // Stops `playback` and starts `sound` in its place, in its voice, so however many restarts
   // come between two blocks they hold one voice. On the first frame of the block the old
   // playback starts to fade out and the new one to rise, both over kFadeFrames, so the restart
-  // does not click (a volume set in the same batch is what the new one rises to: 0
-  // keeps it silent). Returns the new handle; the old one reads as ended. An invalid `playback`, or
-  // one whose voice a later start took, gives a start in a free voice that rises the same way
-  // (when none is free the start is dropped and counted, as start()'s). When the command queue
-  // is full nothing changes and `playback` is returned.
+  // does not click; a volume set in the same batch is what the new one rises to (0 keeps it
+  // silent). A voice fades up to four stopped or replaced playbacks at once: only restarts in
+  // every block, with blocks shorter than kFadeFrames / 4, cut a fade short. Returns the new
+  // handle; the old one reads as ended. An invalid `playback`, or one whose voice a later start
+  // took, gives a start in a free voice that rises the same way (when none is free the start
+  // is dropped and counted, as start()'s). When the command queue is full nothing changes and
+  // `playback` is returned.
   Playback restart(Playback playback, const Sound& sound, double offsetMs, int loops);
   // Stops the playback; it fades out over kFadeFrames so the cut does not click.
   void stop(Playback playback);

@@ -19,7 +19,7 @@ class Voice {
   // Fades at once per voice. A stop or restart with all of them busy cuts the one nearest its
   // end short: only more than kTailCount restarts within one fade do that (restarts in every
   // block with blocks under kFadeFrames / kTailCount frames).
-  static constexpr int kTailCount = 4;
+  static constexpr int kTailCount = 4;  // Mixer::restart's contract names the number
 
   // True while its playback runs.
   bool playing() const { return playing_; }
