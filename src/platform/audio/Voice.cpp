@@ -75,11 +75,6 @@ bool Voice::Stream::advance(int n) {
   return passesLeft > 0;
 }
 
-bool Voice::busy() const {
-  return playing_ || std::any_of(tails_.begin(), tails_.end(),
-                                 [](const Stream& t) { return t.passesLeft > 0; });
-}
-
 StereoPeak Voice::peak() const {
   return {std::max(windowPeak_[0], previousPeak_[0]), std::max(windowPeak_[1], previousPeak_[1])};
 }
@@ -129,14 +124,17 @@ void Voice::retire() {
     }
     if (t.rampLength - t.rampDone < tail->rampLength - tail->rampDone) tail = &t;
   }
+  if (tail->passesLeft <= 0) ++fading_;
   *tail = main_;
   tail->startRamp(0, kFadeFrames);
 }
 
 bool Voice::render(float* out, int frames) {
   if (playing_) renderPlayback(out, frames);
-  for (Stream& tail : tails_) {
-    if (tail.passesLeft > 0) renderTail(tail, out, frames);
+  if (fading_ > 0) {
+    for (Stream& tail : tails_) {
+      if (tail.passesLeft > 0) renderTail(tail, out, frames);
+    }
   }
   return busy();
 }
@@ -169,7 +167,10 @@ void Voice::renderTail(Stream& tail, float* out, int frames) {
     tail.mix(out + 2 * done, n, unused);
     done += n;
     // Its fade is over: the tail is free.
-    if (!tail.advance(n) || !tail.audible()) tail.passesLeft = 0;
+    if (!tail.advance(n) || !tail.audible()) {
+      tail.passesLeft = 0;
+      --fading_;
+    }
   }
 }
 

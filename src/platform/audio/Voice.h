@@ -24,7 +24,7 @@ class Voice {
   // True while its playback runs.
   bool playing() const { return playing_; }
   // True while its playback runs or a tail still fades: the slot is not free yet.
-  bool busy() const;
+  bool busy() const { return playing_ || fading_ > 0; }
   uint32_t generation() const { return generation_; }
   int64_t position() const { return main_.position; }
   // The largest absolute sample per side of the playback over the current and the previous
@@ -70,18 +70,20 @@ class Voice {
   // The playback fades out as a tail, if it ever sounded and still does.
   void retire();
   void renderPlayback(float* out, int frames);
-  static void renderTail(Stream& tail, float* out, int frames);
+  void renderTail(Stream& tail, float* out, int frames);
 
   bool playing_ = false;
-  uint32_t generation_ = 0;
-  Stream main_;
   bool sounded_ = false;  // the playback has rendered at least one frame
   bool rises_ = false;    // a restarted playback that has not sounded yet: it rises to its volume
-  std::array<Stream, kTailCount> tails_{};  // passesLeft 0: free
+  int fading_ = 0;        // tails in use
+  uint32_t generation_ = 0;
+  Stream main_;
 
   float windowPeak_[2] = {0, 0};
   float previousPeak_[2] = {0, 0};
   int windowLeft_ = kPeakWindowFrames;
+
+  std::array<Stream, kTailCount> tails_{};  // passesLeft 0: free
 };
 
 }  // namespace pads
