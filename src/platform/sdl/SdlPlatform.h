@@ -14,7 +14,7 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSystemServices.h"
-#include "platform/sdl/StdoutDebugLog.h"
+#include "platform/sdl/StderrDebugLog.h"
 #include "platform/time/Scheduler.h"
 
 namespace pads {
@@ -78,7 +78,7 @@ class SdlPlatform {
   SdlClock clock_;
   Scheduler scheduler_;
   Mixer mixer_;
-  StdoutDebugLog log_;
+  StderrDebugLog log_;
   Letterbox windowView_;  // layout to window coordinates, for input
   Letterbox pixelView_;   // layout to output pixels, for drawing
   SdlSystemServices system_;
