@@ -30,10 +30,10 @@ int Voice::Stream::span(int wanted) const {
   return static_cast<int>(n);
 }
 
-void Voice::Stream::mix(float* out, int n, int32_t peak[2]) {
+void Voice::Stream::mix(float* out, int n, float peak[2]) {
   const float* in = samples + 2 * position;
-  int32_t peakLeft = peak[0];
-  int32_t peakRight = peak[1];
+  int32_t peakLeft = magnitude(peak[0]);
+  int32_t peakRight = magnitude(peak[1]);
   if (ramping()) {
     // std::lerp lands exactly on the target at the ramp's last frame.
     const float length = static_cast<float>(rampLength);
@@ -58,8 +58,8 @@ void Voice::Stream::mix(float* out, int n, int32_t peak[2]) {
     }
   }
   // A silent stream (most of the pads' loops, most of the time) only moves its position on.
-  peak[0] = peakLeft;
-  peak[1] = peakRight;
+  peak[0] = std::bit_cast<float>(peakLeft);
+  peak[1] = std::bit_cast<float>(peakRight);
 }
 
 bool Voice::Stream::advance(int n) {
@@ -143,10 +143,7 @@ void Voice::renderPlayback(float* out, int frames) {
   int done = 0;
   while (playing_ && done < frames) {
     const int n = main_.span(std::min(frames - done, windowLeft_));
-    int32_t peak[2] = {magnitude(windowPeak_[0]), magnitude(windowPeak_[1])};
-    main_.mix(out + 2 * done, n, peak);
-    windowPeak_[0] = std::bit_cast<float>(peak[0]);
-    windowPeak_[1] = std::bit_cast<float>(peak[1]);
+    main_.mix(out + 2 * done, n, windowPeak_);
     done += n;
     windowLeft_ -= n;
     if (windowLeft_ == 0) {
@@ -163,7 +160,7 @@ void Voice::renderTail(Stream& tail, float* out, int frames) {
   int done = 0;
   while (tail.passesLeft > 0 && done < frames) {
     const int n = tail.span(frames - done);
-    int32_t unused[2] = {0, 0};
+    float unused[2] = {0, 0};
     tail.mix(out + 2 * done, n, unused);
     done += n;
     // Its fade is over: the tail is free.

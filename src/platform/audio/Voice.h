@@ -61,8 +61,9 @@ class Voice {
     void startRamp(float target, int length);
     // Frames from here, at most `wanted`, up to the sound's end or the ramp's end.
     int span(int wanted) const;
-    // Adds `frames` frames (a span) into `out`, raising the peak magnitudes to what it added.
-    void mix(float* out, int frames, int32_t peak[2]);
+    // Adds `frames` frames (a span) into `out`, raising the peaks (left, right) to what it
+    // added.
+    void mix(float* out, int frames, float peak[2]);
     // Moves on by `frames` frames (a span). Returns false once its passes are used up.
     bool advance(int frames);
   };
