@@ -142,7 +142,7 @@ describe('the page', { concurrency: true }, () => {
 
 // Sound checks run one at a time, so that no other page competes for the processor.
 describe('the sound', () => {
-  test('a tap on a pad from silence plays that pad loop sample for sample from its start', async () => {
+  test('a tap on a pad from silence plays that pad loop sample for sample from its start, after the restart rise', async () => {
     const page = await openToy(toy.browser, toy.url);
     const before = await playedFrames(page);
     await tap(page, 'happer9');
@@ -157,11 +157,15 @@ describe('the sound', () => {
       while (onset < written && ring[2 * onset] === 0 && ring[2 * onset + 1] === 0) onset++;
       let first = 0;
       while (left[first] === 0 && right[first] === 0) first++;
+      // The restart that the first switch-on makes lets each loop rise over the mixer's fade
+      // (128 frames, gain (k + 1) / 128 at frame k); from then on the loop plays untouched.
+      const rise = 128;
+      const expected = (channel, k) => (k < rise ? Math.fround(channel[first + k] * ((k + 1) / rise)) : channel[first + k]);
       let mismatches = 0;
       let firstMismatch = -1;
       const frames = Math.min(48000, written - onset);
       for (let k = 0; k < frames; k++) {
-        const ok = ring[2 * (onset + k)] === left[first + k] && ring[2 * (onset + k) + 1] === right[first + k];
+        const ok = ring[2 * (onset + k)] === expected(left, k) && ring[2 * (onset + k) + 1] === expected(right, k);
         if (!ok && mismatches++ === 0) firstMismatch = k;
       }
       return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
