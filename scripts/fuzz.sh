@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Fuzzes the layout loader and the sound loader for SECONDS each (default 60), both at once.
+# Fuzzes the layout loader and the sound loader for SECONDS each (default 60), all at once.
 # Builds the fuzz preset (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 # The corpus grows in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target> (and the
 # real layout); a faulting input lands in build/fuzz/artifacts/<target>/ and the script fails.
 # FUZZ_JOBS=N runs N fuzzing processes per target (libFuzzer's fork mode).
-# Usage: scripts/fuzz.sh [SECONDS]
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: layout sound; default both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift $(($# > 0 ? 1 : 0))
+targets=("$@")
+[[ $# -gt 0 ]] || targets=(layout sound)
 jobs=${FUZZ_JOBS:-1}
 scripts/deps.sh test
 cmake --preset fuzz >/dev/null
@@ -20,7 +23,7 @@ declare -A options=(
   [sound]="-max_len=8192 -timeout=120"
 )
 pids=()
-for target in layout sound; do
+for target in "${targets[@]}"; do
   mkdir -p "$work/corpus/$target" "$work/artifacts/$target" "$work/logs"
   [[ $target == layout ]] && cp assets/layout.json "$work/corpus/layout/real-layout.json"
   fork=()
@@ -34,7 +37,7 @@ done
 
 status=0
 for i in "${!pids[@]}"; do
-  target=$([[ $i -eq 0 ]] && echo layout || echo sound)
+  target=${targets[$i]}
   if wait "${pids[$i]}"; then result=ok; else result=FAULT; status=1; fi
   # The last status line: executions so far, coverage, speed.
   summary=$(grep -aE '^#[0-9]+' "$work/logs/$target.log" | tail -n1 || true)

@@ -1,10 +1,12 @@
 // The desktop program: finds its assets beside the executable, loads the layout and the
 // sounds, builds the platform and the app, and only then opens the window. Any bad input
-// ends it with one line on stderr and exit code 1.
+// ends it with one line on stderr (shown in a message box too where a display is available)
+// and exit code 1.
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -30,12 +32,23 @@ std::filesystem::path assetFolder() {
   return folder;
 }
 
+// Started from a desktop, standard error goes nowhere anyone looks, so a failure is also shown
+// in a message box. Without a display the box fails at once and only the line remains.
+// LOOPPADS_NO_MESSAGE_BOX set (to anything) leaves it at the line, for scripts and tests.
+void reportFailure(const std::string& message) {
+  std::fprintf(stderr, "looppads: %s\n", message.c_str());
+  if (std::getenv("LOOPPADS_NO_MESSAGE_BOX") == nullptr)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), nullptr);
+}
+
 int runToy() {
   const std::filesystem::path assets = assetFolder();
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
   const pads::SoundLibrary sounds =
       pads::SoundLibrary::load(assets / "sounds", pads::App::soundNames());
+  if (const std::string warning = pads::App::loopLengthWarning(sounds); !warning.empty())
+    std::fprintf(stderr, "looppads: %s\n", warning.c_str());
   pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle);
   try {
     pads::App app(platform.services(), sounds);
@@ -51,9 +64,9 @@ int main(int, char*[]) {
   try {
     return runToy();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "looppads: %s\n", e.what());
+    reportFailure(e.what());
   } catch (...) {
-    std::fprintf(stderr, "looppads: stopped by an unknown failure\n");
+    reportFailure("stopped by an unknown failure");
   }
   return 1;
 }

@@ -178,6 +178,8 @@ Sound decodeSound(std::span<const std::byte> bytes, const std::filesystem::path&
   if (info.samplerate != kSampleRate && !resampleToProgramRate(result.samples, info.samplerate)) {
     throw AssetError(file, "unsupported sample rate " + std::to_string(info.samplerate) + " Hz");
   }
+  // A frame or two at a high rate can round to nothing at ours; a sound is never empty.
+  if (result.samples.empty()) throw AssetError(file, "holds no audio (under one frame at 48 kHz)");
   return result;
 }
 

@@ -24,7 +24,8 @@ inline constexpr std::uintmax_t kMaxSoundFileBytes = std::uintmax_t{1} << 30;
 // channels are mixed down to stereo; other rates are resampled with high-quality band-limited
 // conversion. Throws AssetError naming the file when it is missing, cannot be read (saying
 // "permission denied" when that is why), is corrupt, truncated, holds no audio or is outside
-// the limits above. App thread, before the audio device starts; allocates.
+// the limits above. A sound it returns holds at least one frame, every sample finite.
+// App thread, before the audio device starts; allocates.
 Sound loadSound(const std::filesystem::path& file, std::string name);
 
 // The same from the file's bytes, already read; `file` names it in errors. This is where every

@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/audio/Mixer.h"
 #include "platform/scene/LayoutLoader.h"
+#include "platform/sdl/AudioBackend.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlFonts.h"
@@ -80,6 +81,7 @@ class SdlPlatform {
   double framePeriodMs_ = 0;
   double nextFrameMs_ = 0;
 
+  SdlAudioBackend audioBackend_;
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlSceneRenderer> renderer_;
