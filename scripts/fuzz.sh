@@ -12,7 +12,7 @@ shift $(($# > 0 ? 1 : 0))
 targets=("$@")
 [[ $# -gt 0 ]] || targets=(layout sound)
 jobs=${FUZZ_JOBS:-1}
-scripts/deps.sh test
+scripts/deps.sh fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))"
 

@@ -32,13 +32,32 @@ std::filesystem::path assetFolder() {
   return folder;
 }
 
+// The message broken at spaces into lines of at most about `width` characters, as a message
+// box does not wrap text itself.
+std::string wrapped(const std::string& message, size_t width) {
+  std::string out;
+  size_t lineStart = 0;
+  for (size_t at = 0; at < message.size();) {
+    size_t end = message.find(' ', at);
+    if (end == std::string::npos) end = message.size();
+    if (end - lineStart > width && at > lineStart) {
+      out.back() = '\n';
+      lineStart = at;
+    }
+    out.append(message, at, end - at);
+    if (end < message.size()) out.push_back(' ');
+    at = end + 1;
+  }
+  return out;
+}
+
 // Started from a desktop, standard error goes nowhere anyone looks, so a failure is also shown
 // in a message box. Without a display the box fails at once and only the line remains.
 // LOOPPADS_NO_MESSAGE_BOX set (to anything) leaves it at the line, for scripts and tests.
 void reportFailure(const std::string& message) {
   std::fprintf(stderr, "looppads: %s\n", message.c_str());
   if (std::getenv("LOOPPADS_NO_MESSAGE_BOX") == nullptr)
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, message.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, wrapped(message, 80).c_str(), nullptr);
 }
 
 int runToy() {
