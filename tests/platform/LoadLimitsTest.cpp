@@ -76,6 +76,8 @@ TEST(LoadLimits, EachRefusalNamesTheFileAndWhatIsWrong) {
       // Found by the layout fuzzer: a number beyond a double escaped as a bare JSON error.
       {"infinite.json", bytes(R"({"width": 1e999, "height": 10, "elements": []})"),
        "not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e999'"},
+      // Found by the layout fuzzer: an empty name escaped as the scene's own error.
+      {"empty-name.json", layoutOf(R"({"name": "", "kind": "picture"})"), "an element has no name"},
       {"orphan.json", layoutOf(R"({"name": "a", "kind": "picture", "parent": "nobody"})"),
        "element 'a' names parent 'nobody', which the layout lacks"},
       {"cycle.json", layoutOf(R"({"name": "a", "kind": "container", "parent": "c"},

@@ -159,7 +159,8 @@ Layout build(const json& doc) {
 
   Scene& scene = *layout.scene;
   for (const json& e : *elements) {
-    if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+        e["name"].get_ref<const std::string&>().empty())
       throw Bad{"an element has no name"};
     const std::string name = e["name"].get<std::string>();
     const std::string where = "element '" + name + "'";

@@ -1,0 +1,130 @@
+// The worst-case audio budget: the real app on the headless clock, with the real sound pack,
+// through ten minutes of its busiest use, every 256-frame block rendered as the device would
+// render it and timed on its own. Reports the slowest block and the 99.9th percentile as a
+// share of the block's 5.33 ms. The busy use is a list of activities, each set up once and
+// stepped every displayed frame; a feature that adds sound work adds its activity here.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/AppHarness.h"
+
+namespace pads {
+namespace {
+
+using testing_support::AppHarness;
+
+constexpr int kBlock = 256;
+constexpr double kBlockMs = 1000.0 * kBlock / kSampleRate;
+constexpr int64_t kRunMs = 10 * 60 * 1000;
+constexpr double kFrameMs = 1000.0 / 60;
+
+struct Activity {
+  const char* what;
+  std::function<void(AppHarness&)> setup;
+  std::function<void(AppHarness&, int64_t frame)> everyFrame;
+};
+
+bool every(int64_t frame, double seconds) {
+  return frame % static_cast<int64_t>(seconds * 60) == 0;
+}
+
+const std::vector<Activity>& activities() {
+  static const std::vector<Activity> list = {
+      {"all 31 pads on; every 20 s all switched off and on again",
+       [](AppHarness& h) {
+         for (int n = 1; n <= kPadCount; ++n) h.touchPad(n);
+       },
+       [](AppHarness& h, int64_t frame) {
+         if (frame == 0 || !every(frame, 20)) return;
+         for (int n = 1; n <= kPadCount; ++n) h.touchPad(n);  // off
+         for (int n = 1; n <= kPadCount; ++n) h.touchPad(n);  // on
+       }},
+      {"30 stutters at once, restarted every 60 s (a run lasts 1000 ticks)",
+       [](AppHarness& h) {
+         h.touch("studderControl");
+         for (int n = 1; n <= kStutterPadCount; ++n) h.app.stutter().blinkme(n);
+       },
+       [](AppHarness& h, int64_t frame) {
+         if (frame == 0 || !every(frame, 60)) return;
+         for (int n = 1; n <= kStutterPadCount; ++n) {
+           h.app.stutter().blinkmestop(n);
+           h.app.stutter().blinkme(n);
+         }
+       }},
+      {"the volume view open, every knob moving every frame",
+       [](AppHarness& h) { h.touch("vcontrol"); },
+       [](AppHarness& h, int64_t frame) {
+         for (int n = 1; n <= kPadCount; ++n) {
+           Pad& p = h.pad(n);
+           const double phase = 0.05 * static_cast<double>(frame) + 0.2 * n;
+           p.knob->setY(p.myvolumebounds.y + (0.5 + 0.5 * std::sin(phase)) * p.myvolumebounds.h);
+         }
+       }},
+      {"a restart of all loops every 7 s", [](AppHarness&) {},
+       [](AppHarness& h, int64_t frame) {
+         if (frame > 0 && every(frame, 7)) h.touch("syncer");
+       }},
+  };
+  return list;
+}
+
+const SoundLibrary& soundPack() {
+  static const SoundLibrary pack = SoundLibrary::load(LOOPPADS_SOUNDS, App::soundNames());
+  return pack;
+}
+
+void BM_WorstCaseAudioBudget(benchmark::State& state) {
+  std::vector<double> blockMs;
+  blockMs.reserve(static_cast<size_t>(kRunMs / kBlockMs) + 1);
+  std::vector<float> out(kBlock * kChannels);
+  for (auto _ : state) {
+    AppHarness h(soundPack());
+    for (const Activity& a : activities()) a.setup(h);
+    Mixer& mixer = h.platform.mixer();
+    int64_t rendered = 0;
+    double now = 0;
+    for (int64_t frame = 0; now < kRunMs; ++frame) {
+      for (const Activity& a : activities()) a.everyFrame(h, frame);
+      h.platform.frame();
+      const double next = static_cast<double>(frame + 1) * kFrameMs;
+      h.platform.advance(static_cast<int64_t>(next) - static_cast<int64_t>(now));
+      now = next;
+      // The device renders in its own time: every block due by now.
+      const auto due = static_cast<int64_t>(now * kSampleRate / 1000);
+      for (; rendered + kBlock <= due; rendered += kBlock) {
+        const auto start = std::chrono::steady_clock::now();
+        mixer.render(out.data(), kBlock);
+        const auto end = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(out.data());
+        blockMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+      }
+    }
+    if (mixer.droppedCommands() != 0 || mixer.droppedStarts() != 0)
+      state.SkipWithError("commands or starts were dropped");
+    int on = 0;
+    for (const Pad& p : h.app.bank().all()) on += p.myVolume == 1 ? 1 : 0;
+    if (on != kPadCount) state.SkipWithError("not every pad is on at the end");
+  }
+  std::sort(blockMs.begin(), blockMs.end());
+  const auto share = [](double ms) { return 100 * ms / kBlockMs; };
+  state.counters["blocks"] = static_cast<double>(blockMs.size());
+  state.counters["slowest_pct"] = share(blockMs.back());
+  state.counters["p999_pct"] = share(blockMs[blockMs.size() * 999 / 1000]);
+  state.counters["p50_pct"] = share(blockMs[blockMs.size() / 2]);
+  state.counters["slowest_us"] = 1000 * blockMs.back();
+  std::string label;
+  for (const Activity& a : activities()) label += (label.empty() ? "" : "; ") + std::string(a.what);
+  state.SetLabel(label);
+}
+BENCHMARK(BM_WorstCaseAudioBudget)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace pads
