@@ -57,6 +57,15 @@ class FakeAudio final : public AudioBackend {
   bool paused_ = true;
 };
 
+// A ten-second loop playing from frame 0, its samples telling their position, and a card.
+struct Playing {
+  const Sound loop = positionSound(48000 * 10);
+  Mixer mixer;
+  const Playback playback = mixer.start(loop, 0, 1);
+  FakeAudio card;
+  Playing() { mixer.commit(); }
+};
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
@@ -65,11 +74,10 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 TEST(SdlAudioDevice, GoesOnSilentWhenRemovedAndCarriesOnInStepWhenADeviceComesBack) {
-  const Sound loop = positionSound(48000 * 10);
-  Mixer mixer;
-  const Playback playback = mixer.start(loop, 0, 1);
-  mixer.commit();
-  FakeAudio card;
+  Playing p;
+  Mixer& mixer = p.mixer;
+  const Playback playback = p.playback;
+  FakeAudio& card = p.card;
   testing::internal::CaptureStderr();
   {
     SdlAudioDevice device(mixer, card);
@@ -123,11 +131,10 @@ TEST(SdlAudioDevice, GoesOnSilentWhenRemovedAndCarriesOnInStepWhenADeviceComesBa
 }
 
 TEST(SdlAudioDevice, WithNoDeviceAtStartRunsSilentUntilOneAppears) {
-  const Sound loop = positionSound(48000 * 10);
-  Mixer mixer;
-  const Playback playback = mixer.start(loop, 0, 1);
-  mixer.commit();
-  FakeAudio card;
+  Playing p;
+  Mixer& mixer = p.mixer;
+  const Playback playback = p.playback;
+  FakeAudio& card = p.card;
   card.present = false;
   testing::internal::CaptureStderr();
   {
