@@ -67,7 +67,7 @@ EXTRAS = {1, 2, 5, 7, 21, 30}
 KEYS = {1: "A", 2: "S", 3: "D", 4: "F", 5: "G", 6: "H", 7: "J", 8: "K", 9: "L", 10: "Z",
         11: "X", 12: "C", 13: "V", 14: "B", 15: "N", 16: "M", 17: ",", 18: ".", 19: "Q",
         20: "W", 21: "E", 22: "R", 23: "T", 24: "Y", 25: "U", 26: "I", 27: "O", 28: "1",
-        29: "2", 30: "3"}
+        29: "2", 30: "3", 31: "4"}
 
 
 def family(n):
@@ -370,11 +370,11 @@ def build():
         b.add(f"studderHold.blinkerstop{n}", "button", (x, y, w, STRIP_H), "stutterStop" + cap,
               parent="studderHold", visible=False)
 
-    # Key letters: a badge in the outer corner of each pad.
+    # Key letters: a badge in the outer corner of each pad; pad 31's in its top corner.
     b.add("keyss", "container", (0, 0, WIDTH, HEIGHT), visible=False)
-    for n in range(1, 31):
+    for n in pads:
         x, y, w, h = pad_rect(n)
-        by = y + 4 if n <= 15 else y + h - 4 - 16
+        by = y + 4 if n <= 15 or n == 31 else y + h - 4 - 16
         b.add(f"keyss.key{n}", "text", (x + 4, by, 16, 16), "keyBadge", parent="keyss",
               look={"text": KEYS[n]})
 
@@ -410,7 +410,8 @@ def required_names():
         names += [f"happer{n}", f"g{n}", f"gg{n}", f"capper{n}", f"l{n}", f"x{n}", f"dapper{n}",
                   f"volume_mc{s}", f"volumegroove_mc{s}"]
     for n in range(1, 31):
-        names += [f"studderHold.blinker{n}", f"studderHold.blinkerstop{n}", f"keyss.key{n}"]
+        names += [f"studderHold.blinker{n}", f"studderHold.blinkerstop{n}"]
+    names += [f"keyss.key{n}" for n in range(1, 32)]
     names += [f"num{k}" for k in range(2, 9)]
     names += ["studderHold", "studderControl", "syncer", "stopper", "randommix", "mixsizelabel",
               "songgen", "stopgen", "colorchange", "vcontrol", "showkeys", "keyss", "show",

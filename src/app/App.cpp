@@ -35,6 +35,8 @@ App::App(Services services, const SoundLibrary& sounds)
       volumeView_(services.scene, bank_),
       stutter_(services.scene, services.scheduler, bank_),
       skins_(services.scene),
+      keys_(services.scene, services.mixer, bank_, sounds),
+      recorder_(services.scene, services.scheduler, services.clock, bank_, keys_),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
       logohead_(services.scene.require("logohead")) {}
@@ -48,7 +50,7 @@ void App::startup() {
   // Touch input already arrives as separate touch points, the first finger also as the mouse.
   // TODO: the hidden text field and the soft keyboard buttons come with the soft keyboard.
   volumeView_.setupKnobs();
-  // TODO: the one-shot sounds and the key overlay come with keyboard play.
+  keys_.prepare();
   bank_.createLoops();
   bank_.startLoops();
   services_.scene.connectFrame("frameupdate", [this] { frame_.frameupdate(); });
@@ -56,7 +58,9 @@ void App::startup() {
   stopper_.connect(PointerEvent::TouchBegin, "stopall", [this] { stopall(); });
   bank_.hideLit();
   bank_.arm();
-  // TODO: keyboard play, the recorder, the song generator's timers and buttons come here.
+  keys_.connect();
+  recorder_.setup();
+  // TODO: the song generator's timers and buttons come here.
   stutter_.setup();
   // TODO: the random mix button comes here.
   skins_.setup();

@@ -8,6 +8,8 @@
 #include "controls/Stutter.h"
 #include "controls/VolumeView.h"
 #include "engine/PadBank.h"
+#include "keys/KeyPlay.h"
+#include "keys/Recorder.h"
 #include "platform/Services.h"
 #include "platform/audio/SoundLibrary.h"
 
@@ -44,6 +46,8 @@ class App {
   VolumeView& volumeView() { return volumeView_; }
   Stutter& stutter() { return stutter_; }
   ColourSkins& skins() { return skins_; }
+  KeyPlay& keys() { return keys_; }
+  Recorder& recorder() { return recorder_; }
 
  private:
   Services services_;
@@ -52,6 +56,8 @@ class App {
   VolumeView volumeView_;
   Stutter stutter_;
   ColourSkins skins_;
+  KeyPlay keys_;
+  Recorder recorder_;
   Element& syncer_;
   Element& stopper_;
   Element& logohead_;

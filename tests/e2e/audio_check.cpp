@@ -7,6 +7,13 @@
 //       frames, or two loops' length, or to the end).
 //   audio_check quiet-from <out.raw> <frame>
 //       From <frame> to the end the output stays below -120 dBFS.
+//   audio_check same-rhythm <out.raw> <clock> <first> <second> <switches> <tolerance ms>
+//       The output switches between silence and sound (a loop without silent stretches
+//       switched on and off) at least <switches> times from frame <first>, and again from
+//       frame <second>; the second series keeps the first one's offsets from its first switch,
+//       each within <tolerance> ms. <clock> holds lines "<ms> <frames>": when the written
+//       audio had grown to <frames>, which turns frames into times (the disk driver's pace
+//       is a few per cent off the clock's and drifts with the machine's load).
 //
 // Prints what it found; exits 0 when the check holds, 1 when it fails, 2 on bad use.
 #include <sndfile.h>
@@ -101,6 +108,90 @@ int quietFrom(const std::vector<float>& out, long from) {
   return 0;
 }
 
+// The frames where the output switches from silence to sound and back, from `from` on: a
+// switch on at the first sounding frame, a switch off where the volume's ramp down began. Only
+// a stretch of kSilentRun quiet frames counts as silence, so a loop's zero crossings do not.
+std::vector<long> switches(const std::vector<float>& s, long from, int count) {
+  constexpr long kSilentRun = 128;
+  constexpr long kRampFrames = 64;  // the mixer's volume ramp
+  std::vector<long> found;
+  const long frames = static_cast<long>(s.size() / 2);
+  bool sounding = false;
+  long quiet = 0, lastLoud = 0;
+  for (long i = from; i < frames && static_cast<int>(found.size()) < count; ++i) {
+    const bool loud = std::fabs(s[static_cast<size_t>(2 * i)]) > kQuiet ||
+                      std::fabs(s[static_cast<size_t>(2 * i + 1)]) > kQuiet;
+    if (loud) {
+      if (!sounding) found.push_back(i);
+      sounding = true;
+      quiet = 0;
+      lastLoud = i;
+    } else if (sounding && ++quiet >= kSilentRun) {
+      found.push_back(std::max(lastLoud + 1 - kRampFrames, found.back()));
+      sounding = false;
+    }
+  }
+  return found;
+}
+
+struct ClockSample {
+  double ms;
+  long frames;
+};
+
+std::vector<ClockSample> readClock(const char* path) {
+  std::vector<ClockSample> samples;
+  std::ifstream in(path);
+  for (ClockSample c{}; in >> c.ms >> c.frames;) samples.push_back(c);
+  return samples;
+}
+
+// The time at which `frame` was written: a straight line fitted through the clock's samples
+// within 200 ms of it, so the chunks in which the driver's file grows average out.
+bool timeOf(const std::vector<ClockSample>& clock, long frame, double& ms) {
+  constexpr long kReach = 9600;
+  double n = 0, sf = 0, st = 0, sff = 0, sft = 0;
+  for (const ClockSample& c : clock) {
+    if (std::labs(c.frames - frame) > kReach) continue;
+    const double f = static_cast<double>(c.frames - frame);
+    n += 1;
+    sf += f;
+    st += c.ms;
+    sff += f * f;
+    sft += f * c.ms;
+  }
+  if (n < 8) return false;
+  const double slope = (n * sft - sf * st) / (n * sff - sf * sf);
+  ms = (st - slope * sf) / n;
+  return true;
+}
+
+int sameRhythm(const std::vector<float>& out, const std::vector<ClockSample>& clock, long first,
+               long second, int count, double tolerance) {
+  const std::vector<long> a = switches(out, first, count);
+  const std::vector<long> b = switches(out, second, count);
+  if (static_cast<int>(a.size()) < count || static_cast<int>(b.size()) < count) {
+    std::printf("found %zu switches from frame %ld and %zu from frame %ld, not %d each\n", a.size(),
+                first, b.size(), second, count);
+    return 1;
+  }
+  std::vector<double> ta(a.size()), tb(b.size());
+  for (size_t k = 0; k < a.size(); ++k)
+    if (!timeOf(clock, a[k], ta[k]) || !timeOf(clock, b[k], tb[k])) {
+      std::printf("the clock has too few samples around switch %zu\n", k);
+      return 1;
+    }
+  double worst = 0;
+  for (size_t k = 0; k < a.size(); ++k) {
+    const double offsetA = ta[k] - ta[0], offsetB = tb[k] - tb[0];
+    worst = std::max(worst, std::fabs(offsetB - offsetA));
+    std::printf("switch %zu: frames %ld and %ld, offsets %.1f and %.1f ms (%+.1f)\n", k, a[k], b[k],
+                offsetA, offsetB, offsetB - offsetA);
+  }
+  std::printf("largest difference %.1f ms, allowed %.1f\n", worst, tolerance);
+  return worst <= tolerance ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,6 +200,9 @@ int main(int argc, char** argv) {
     return loopFrom(readRaw(argv[2]), readSound(argv[3]), std::atol(argv[4]), std::atol(argv[5]),
                     argc == 7 ? std::atol(argv[6]) : 0);
   if (mode == "quiet-from" && argc == 4) return quietFrom(readRaw(argv[2]), std::atol(argv[3]));
+  if (mode == "same-rhythm" && argc == 8)
+    return sameRhythm(readRaw(argv[2]), readClock(argv[3]), std::atol(argv[4]), std::atol(argv[5]),
+                      std::atoi(argv[6]), std::atof(argv[7]));
   std::fprintf(stderr, "usage: see the comment at the top of audio_check.cpp\n");
   return 2;
 }

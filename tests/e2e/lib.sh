@@ -11,6 +11,7 @@ shots=${E2E_SHOTS:-$work}
 mkdir -p "$shots"
 
 cleanup() {
+  [[ -n ${clock_pid:-} ]] && kill "$clock_pid" 2>/dev/null || true
   [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
   [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -43,6 +44,25 @@ start_app() {
 
 # Audio frames written so far.
 frames_written() { echo $(($(stat -c %s "$audio") / 8)); }
+
+# From now until the program ends, notes each growth of the written audio as a line
+# "<ms> <frames>" in $work/clock (monotonic milliseconds), which relates the audio to the
+# clock: the disk driver's pace is a few per cent off real time.
+watch_audio_clock() {
+  python3 - "$audio" "$work/clock" "$app_pid" <<'PY' &
+import os, sys, time
+audio, out, pid = sys.argv[1], sys.argv[2], int(sys.argv[3])
+last = -1
+with open(out, "w") as f:
+    while os.path.exists(f"/proc/{pid}"):
+        size = os.stat(audio).st_size
+        if size != last:
+            f.write(f"{time.monotonic() * 1000:.3f} {size // 8}\n")
+            last = size
+        time.sleep(0.0002)
+PY
+  clock_pid=$!
+}
 
 # Layout units equal screen pixels: the window opens at the layout's size on this screen.
 click() { xdotool mousemove "$1" "$2" click 1; }
