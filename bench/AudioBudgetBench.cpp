@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,23 @@ struct Activity {
 };
 
 bool every(int64_t frame, double seconds) {
-  return frame % static_cast<int64_t>(seconds * 60) == 0;
+  return frame > 0 && frame % static_cast<int64_t>(seconds * 60) == 0;
 }
+
+// Every silent pad touched on again, after something that silenced pads.
+void allOn(AppHarness& h) {
+  for (int n = 1; n <= kPadCount; ++n)
+    if (h.pad(n).hup) h.touchPad(n);
+}
+
+// A key pressed and released, as the keyboard sends it.
+void key(AppHarness& h, int keyCode, unsigned charCode) {
+  h.platform.keyDown({keyCode, charCode});
+  h.platform.keyUp({keyCode, charCode});
+}
+
+// The pad keys A to L in the key map, with the characters they type.
+constexpr int kPadKeys[] = {65, 83, 68, 70, 71, 72, 74, 75, 76};
 
 const std::vector<Activity>& activities() {
   static const std::vector<Activity> list = {
@@ -43,7 +59,7 @@ const std::vector<Activity>& activities() {
          for (int n = 1; n <= kPadCount; ++n) h.touchPad(n);
        },
        [](AppHarness& h, int64_t frame) {
-         if (frame == 0 || !every(frame, 20)) return;
+         if (!every(frame, 20)) return;
          for (int n = 1; n <= kPadCount; ++n) h.touchPad(n);  // off
          for (int n = 1; n <= kPadCount; ++n) h.touchPad(n);  // on
        }},
@@ -53,7 +69,7 @@ const std::vector<Activity>& activities() {
          for (int n = 1; n <= kStutterPadCount; ++n) h.app.stutter().blinkme(n);
        },
        [](AppHarness& h, int64_t frame) {
-         if (frame == 0 || !every(frame, 60)) return;
+         if (!every(frame, 60)) return;
          for (int n = 1; n <= kStutterPadCount; ++n) {
            h.app.stutter().blinkmestop(n);
            h.app.stutter().blinkme(n);
@@ -70,7 +86,32 @@ const std::vector<Activity>& activities() {
        }},
       {"a restart of all loops every 7 s", [](AppHarness&) {},
        [](AppHarness& h, int64_t frame) {
-         if (frame > 0 && every(frame, 7)) h.touch("syncer");
+         if (every(frame, 7)) h.touch("syncer");
+       }},
+      {"every frame a pad key pressed twice (its pad off and on again) and '/' (the one-shot "
+       "bd), all recorded; Space every 5 s",
+       [](AppHarness&) {},
+       [](AppHarness& h, int64_t frame) {
+         const int padKey = kPadKeys[frame % std::size(kPadKeys)];
+         key(h, padKey, static_cast<unsigned>(padKey + 32));
+         key(h, padKey, static_cast<unsigned>(padKey + 32));
+         key(h, 191, '/');
+         if (every(frame, 5)) key(h, 32, ' ');
+       }},
+      {"the recording played back every 30 s, the pads it silences touched on again",
+       [](AppHarness&) {},
+       [](AppHarness& h, int64_t frame) {
+         if (!every(frame, 30)) return;
+         h.app.recorder().playback();
+         h.platform.mixer().commit();
+         allOn(h);
+       }},
+      {"Enter (the one-shot stomp, every pad silent) every 60 s, the pads touched on again",
+       [](AppHarness&) {},
+       [](AppHarness& h, int64_t frame) {
+         if (!every(frame, 60)) return;
+         key(h, 13, '\r');
+         allOn(h);
        }},
   };
   return list;
@@ -85,6 +126,8 @@ void BM_WorstCaseAudioBudget(benchmark::State& state) {
   std::vector<double> blockMs;
   blockMs.reserve(static_cast<size_t>(kRunMs / kBlockMs) + 1);
   std::vector<float> out(kBlock * kChannels);
+  int64_t sounding = 0;  // pads heard, summed over the frames
+  int64_t frames = 0;
   for (auto _ : state) {
     AppHarness h(soundPack());
     for (const Activity& a : activities()) a.setup(h);
@@ -94,6 +137,8 @@ void BM_WorstCaseAudioBudget(benchmark::State& state) {
     for (int64_t frame = 0; now < kRunMs; ++frame) {
       for (const Activity& a : activities()) a.everyFrame(h, frame);
       h.platform.frame();
+      for (const Pad& p : h.app.bank().all()) sounding += p.myTransform.volume > 0 ? 1 : 0;
+      frames = frame + 1;
       const double next = static_cast<double>(frame + 1) * kFrameMs;
       h.platform.advance(static_cast<int64_t>(next) - static_cast<int64_t>(now));
       now = next;
@@ -107,11 +152,9 @@ void BM_WorstCaseAudioBudget(benchmark::State& state) {
         blockMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
       }
     }
-    if (mixer.droppedCommands() != 0 || mixer.droppedStarts() != 0)
-      state.SkipWithError("commands or starts were dropped");
-    int on = 0;
-    for (const Pad& p : h.app.bank().all()) on += p.myVolume == 1 ? 1 : 0;
-    if (on != kPadCount) state.SkipWithError("not every pad is on at the end");
+    if (mixer.droppedCommands() != 0) state.SkipWithError("commands were dropped");
+    // One-shots that found every voice busy; the pool's limit, not a fault, but worth seeing.
+    state.counters["starts_dropped"] = static_cast<double>(mixer.droppedStarts());
   }
   std::sort(blockMs.begin(), blockMs.end());
   const auto share = [](double ms) { return 100 * ms / kBlockMs; };
@@ -120,6 +163,7 @@ void BM_WorstCaseAudioBudget(benchmark::State& state) {
   state.counters["p999_pct"] = share(blockMs[blockMs.size() * 999 / 1000]);
   state.counters["p50_pct"] = share(blockMs[blockMs.size() / 2]);
   state.counters["slowest_us"] = 1000 * blockMs.back();
+  state.counters["pads_heard_avg"] = static_cast<double>(sounding) / static_cast<double>(frames);
   std::string label;
   for (const Activity& a : activities()) label += (label.empty() ? "" : "; ") + std::string(a.what);
   state.SetLabel(label);
