@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
 #include "platform/audio/SoundLibrary.h"
@@ -68,8 +69,12 @@ int runToy() {
       pads::SoundLibrary::load(assets / "sounds", pads::App::soundNames());
   if (const std::string warning = pads::App::loopLengthWarning(sounds); !warning.empty())
     std::fprintf(stderr, "looppads: %s\n", warning.c_str());
-  pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle);
+  const pads::Addresses links(pads::LinkSettings::fromBuild());
+  const pads::HouseAdSettings ads{pads::settings::kAdsAvailable, pads::settings::kAdsSucceed,
+                                  links.promo2()};
   try {
+    pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle, ads,
+                               pads::settings::kStoreWebsite);
     pads::App app(platform.services(), sounds);
     return platform.run([&app] { app.startup(); });
   } catch (const pads::MissingElement& missing) {

@@ -19,8 +19,8 @@ order, children after their parent, opacity multiplies every colour):
     python3 tools/make_layout.py --preview-all /tmp/all.png     # every hidden element shown
     python3 tools/make_layout.py --preview /tmp/p.png --show skinpurple,vol
 
---preview-all shows every hidden element and meter except the full-screen overlays (skins and
-intro); name those with --show. --show takes element names or name prefixes (comma-separated).
+--preview-all shows every hidden element and meter except the full-screen overlays (skins,
+intro, house interstitial); name those with --show. --show takes element names or name prefixes (comma-separated).
 A .png path is rendered with librsvg through ctypes when the library is installed; an .svg
 path writes the SVG alone (ImageMagick's own SVG reader ignores gradients and transparency,
 so prefer librsvg or a browser for looking at it).
@@ -182,8 +182,27 @@ def styles():
                          stroke="#ffffff33", strokeWidth=1, textColor="#eef1f8",
                          textSize=13, bold=True)
     s["skin"] = dict(shape="rect", blend="multiply")
-    s["intro"] = dict(shape="rect", fill="#1a1438", fillBottom="#05060a", text="ZUMBLOX 2",
-                      textColor="#f4f1ff", textSize=72, bold=True)
+    # The intro picture and the house ads: full-screen art of their own.
+    s["intro"] = dict(shape="rect", fill="#1a1438", fillBottom="#05060a")
+    s["introHalo"] = dict(shape="ellipse", fill="#6d5cff26", glow="#6d5cff30", glowRadius=60,
+                          blend="add")
+    s["introTitle"] = dict(textColor="#f4f1ff", textSize=96, bold=True)
+    s["introSub"] = dict(textColor="#a894ffdd", textSize=20, bold=True)
+    s["introHint"] = dict(shape="round", radius=26, fill="#7560ff", fillBottom="#4c3fd6",
+                          stroke="#b3a6ff80", strokeWidth=1, glow="#6d5cff66", glowRadius=14,
+                          textColor="#ffffff", textSize=20, bold=True)
+    s["adScreen"] = dict(shape="rect", fill="#071a1a", fillBottom="#0b0a1f")
+    s["adCard"] = dict(shape="round", radius=24, fill="#10282a", fillBottom="#17143a",
+                       stroke="#9ff5e040", strokeWidth=1, glow="#2fe0b022", glowRadius=24)
+    s["adTag"] = dict(shape="round", radius=4, fill="#f4d35e", textColor="#111111", textSize=12,
+                      bold=True)
+    s["adTitle"] = dict(textColor="#ffffff", textSize=64, bold=True)
+    s["adText"] = dict(textColor="#c9fff0cc", textSize=20, bold=True)
+    s["adClose"] = dict(shape="ellipse", fill="#ffffff1f", stroke="#ffffff80", strokeWidth=1.5,
+                        textColor="#ffffff", textSize=22, bold=True)
+    s["banner"] = dict(shape="round", radius=12, fill="#16a68a", fillBottom="#4d45c9",
+                       stroke="#9ff5e080", strokeWidth=1, glow="#2fe0b044", glowRadius=10)
+    s["bannerText"] = dict(textColor="#ffffff", textSize=16, bold=True)
     return s
 
 
@@ -390,8 +409,66 @@ def build():
                                        ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]):
         b.add(name, "button", (mx, ROW_A + ROW_H + 4 + i * 38, mw, 38), "menuItem", visible=False,
               look={"text": label})
-    b.add("intro", "picture", (0, 0, WIDTH, HEIGHT), "intro", visible=False, input=True)
+    # The house ad service's banner, in the logo's place (drawn over the skins, as a phone draws
+    # its ad views over the app).
+    b.add("houseBanner", "button", rect_of(b, "logohead"), "banner",
+          visible=False)
+    b.add("houseBanner.tag", "text", (10, 19, 30, 22), "adTag", parent="houseBanner",
+          look={"text": "AD"})
+    b.add("houseBanner.text", "text", (48, 0, 270, 60), "bannerText", parent="houseBanner",
+          look={"text": "MORE LOOPS: GET THE APP"})
+
+    # The intro picture covers the screen at start and takes every touch until it goes.
+    b.add("intro", "picture", (0, 0, WIDTH, HEIGHT), "intro", input=True)
+    b.add("intro.halo", "picture", (340, 110, 600, 420), "introHalo", parent="intro")
+    tile, gap, cols = 56, 10, 8
+    tiles_x = (WIDTH - (cols * tile + (cols - 1) * gap)) / 2
+    lit = {(0, 1), (0, 4), (0, 6), (1, 2), (1, 5)}
+    fams = ["drums", "song", "extras", "song", "drums", "song", "extras", "song"]
+    for r in range(2):
+        for c in range(cols):
+            fam = FAMILIES[fams[(c + 3 * r) % cols]]
+            on = (r, c) in lit
+            look = dict(shape="round", radius=10, fill=fam["lit"][0] if on else fam["idle"][0],
+                        fillBottom=fam["lit"][1] if on else fam["idle"][1], stroke=fam["edge"],
+                        strokeWidth=1.5)
+            if on:
+                look.update(glow=fam["glow"] + "80", glowRadius=14)
+            b.add(f"intro.tile{r * cols + c + 1}", "picture",
+                  (tiles_x + c * (tile + gap), 150 + r * (tile + gap), tile, tile),
+                  parent="intro", look=look)
+    b.add("intro.title", "text", (0, 300, WIDTH, 120), "introTitle", parent="intro",
+          look={"text": "ZUMBLOX 2"})
+    b.add("intro.subtitle", "text", (0, 420, WIDTH, 30), "introSub", parent="intro",
+          look={"text": "31 HOUSE LOOPS, ALWAYS IN STEP"})
+    b.add("intro.hint", "text", ((WIDTH - 420) / 2, 560, 420, 56), "introHint", parent="intro",
+          look={"text": "TOUCH THE PADS TO PLAY"})
+
+    # The house ad service's interstitial: a full-screen panel over everything, the intro too.
+    b.add("houseAd", "picture", (0, 0, WIDTH, HEIGHT), "adScreen", visible=False, input=True)
+    b.add("houseAd.tag", "text", (32, 32, 40, 24), "adTag", parent="houseAd", look={"text": "AD"})
+    b.add("houseAd.close", "button", (WIDTH - 32 - 56, 24, 56, 56), "adClose", parent="houseAd",
+          look={"text": "X"})
+    b.add("houseAd.card", "picture", (290, 120, 700, 560), "adCard", parent="houseAd")
+    for c in range(6):
+        fam = FAMILIES[["extras", "song", "drums"][c % 3]]
+        b.add(f"houseAd.tile{c + 1}", "picture", (430 + c * 72, 180, 60, 60), parent="houseAd",
+              look=dict(shape="round", radius=10, fill=fam["lit"][0], fillBottom=fam["lit"][1],
+                        glow=fam["glow"] + "70", glowRadius=12))
+    b.add("houseAd.title", "text", (290, 280, 700, 90), "adTitle", parent="houseAd",
+          look={"text": "MORE LOOPS"})
+    b.add("houseAd.text", "text", (290, 380, 700, 30), "adText", parent="houseAd",
+          look={"text": "NEW FROM THE MAKERS OF ZUMBLOX 2"})
+    b.add("houseAd.text2", "text", (290, 414, 700, 30), "adText", parent="houseAd",
+          look={"text": "FRESH HOUSE LOOPS TO MIX AND PLAY"})
+    b.add("houseAd.get", "button", (470, 520, 340, 68), "buttonPromo", parent="houseAd",
+          look={"text": "GET IT ON THE STORE", "textSize": 20})
     return b.elements
+
+
+def rect_of(b, name):
+    e = b.by_name[name]
+    return (e["x"], e["y"], e["w"], e["h"])
 
 
 def cell(xw, y, h=ROW_H):
@@ -419,7 +496,8 @@ def required_names():
               "facebook_mc", "moreapps_mc", "promoter2", "logohead", "covers", "promopanel",
               "promoter", "sharepanel", "sharey", "sharebox", "sharebuttons", "facebookshare",
               "twittershare", "googleshare", "closeme", "skingreen", "skinyellow", "skinpurple",
-              "skinblack", "skinred", "intro"]
+              "skinblack", "skinred", "intro", "houseAd", "houseAd.get", "houseAd.close",
+              "houseBanner"]
     return names
 
 
@@ -537,7 +615,8 @@ def check(elements, st):
 
     # Nothing drawn over a pad may take its touches, except the knob and the overlays that
     # only show on purpose (menu, intro).
-    allowed_over_pads = {f"volume_mc{suffix(n)}" for n in range(1, 32)} | {"intro"}
+    allowed_over_pads = {f"volume_mc{suffix(n)}" for n in range(1, 32)}
+    allowed_over_pads |= {"intro", "houseAd", "houseAd.get", "houseAd.close"}
     for e in elements:
         if e["name"].startswith("happer") or e["name"] in allowed_over_pads:
             continue
@@ -589,12 +668,23 @@ def check(elements, st):
         problems.append("a skin is drawn under a control")
     if max(index[s] for s in skins) > min(index[m] for m in menu):
         problems.append("a skin is drawn over the menu")
-    if names[-1] != "intro" or not takes_input(by["intro"]):
-        problems.append("the intro must be last and take input")
+    # Over them the house banner in the logo's place, the intro, and the interstitial last.
+    def family_of(root):
+        return [n for n in names if n == root or n.startswith(root + ".")]
+    tail = family_of("houseBanner") + family_of("intro") + family_of("houseAd")
+    if names[-len(tail):] != tail:
+        problems.append("the house banner, the intro and the interstitial must be drawn last")
+    for overlay in ("intro", "houseAd"):
+        if not takes_input(by[overlay]) or rect[overlay] != (0, 0, WIDTH, HEIGHT):
+            problems.append(f"'{overlay}' must cover the screen and take input")
+    if rect["houseBanner"] != rect["logohead"]:
+        problems.append("the house banner must take the logo's place")
+    if not by["intro"].get("visible", True):
+        problems.append("the intro must show at start")
 
     # Start state.
     hidden = ["stopgen", "hide", "playarray", "reset", "studderHold", "keyss", "promopanel",
-              "sharebox", "closeme", "intro"] + menu + skins
+              "sharebox", "closeme", "houseAd", "houseBanner"] + menu + skins
     hidden += [f"{p}{n}" for n in range(1, 32) for p in ("g", "gg", "l", "x")]
     hidden += [f"volume{p}_mc{suffix(n)}" for n in range(1, 32) for p in ("", "groove")]
     hidden += [f"studderHold.{p}{n}" for n in range(1, 31) for p in ("blinker", "blinkerstop")]
@@ -686,7 +776,8 @@ def glow_light(t):
 def preview_svg(elements, st, show_all=False, extra=()):
     """An SVG of the screen: rects, rounded rects, ellipses, vertical gradients, glows and
     labels, drawn in the program's order. Blends: multiply as multiply, add as screen."""
-    overlays = {"skingreen", "skinyellow", "skinpurple", "skinblack", "skinred", "intro"}
+    overlays = {"skingreen", "skinyellow", "skinpurple", "skinblack", "skinred", "intro",
+                "houseAd"}
     by = {e["name"]: e for e in elements}
     rect = absolute(elements)
     children = {}

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
 
 namespace pads {
@@ -37,18 +38,27 @@ App::App(Services services, const SoundLibrary& sounds)
       skins_(services.scene),
       keys_(services.scene, services.mixer, bank_, sounds),
       recorder_(services.scene, services.scheduler, services.clock, bank_, keys_),
+      addresses_(LinkSettings::fromBuild()),
+      ads_(services.scene, services.scheduler, services.ads, services.system, bank_, volumeView_,
+           AdUnits::fromBuild()),
+      menu_(services.scene, services.system, addresses_),
+      sharePanel_(services.scene, services.system, addresses_),
+      promotions_(services.scene, services.system, addresses_),
+      softKeyboard_(services.scene, services.system),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
-      logohead_(services.scene.require("logohead")) {}
+      vcontrol_(services.scene.require("vcontrol")) {}
 
 void App::startup() {
   volumeView_.hideSliders();
-  // TODO: ad flags, ad service start and the interstitial timer come with the ads.
+  ads_.clearFlags();
+  ads_.startInterstitial();
   bank_.restarter = true;
   stutter_.hideContainer();
   frame_.mixnum = 4;
   // Touch input already arrives as separate touch points, the first finger also as the mouse.
-  // TODO: the hidden text field and the soft keyboard buttons come with the soft keyboard.
+  softKeyboard_.createField();
+  softKeyboard_.setupButtons();
   volumeView_.setupKnobs();
   keys_.prepare();
   bank_.createLoops();
@@ -64,14 +74,19 @@ void App::startup() {
   stutter_.setup();
   // TODO: the random mix button comes here.
   skins_.setup();
-  // TODO: the promotion button comes here.
-  volumeView_.connectOpener();
-  // TODO: keep-awake, the banner timer and the menu come here.
+  promotions_.connectPromoter2();
+  vcontrol_.connect(PointerEvent::TouchBegin, "showVolume", [this] { showVolume(); });
+  services_.system.keepAwake();
+  ads_.startBannerTimer();
+  menu_.setup();
+  // The panels set themselves up as they are first shown: the share panel shows from the
+  // start, and the hidden promotion panel takes no clicks until it shows.
+  sharePanel_.setup();
+  promotions_.setupPromoPanel();
 }
 
 void App::stopall() {
-  // TODO: show the ad banner again instead of the logo while a banner is up.
-  logohead_.setVisible(true);
+  ads_.showBannerOrLogo();
   volumeView_.showClosedControls();
   bank_.resync();
   bank_.restarter = true;
@@ -82,6 +97,11 @@ void App::stopall() {
   for (Pad& p : bank_.all()) p.starter = false;
   // TODO: the song generator's buttons and timers are reset here once it exists.
   bank_.silenceAll();
+}
+
+void App::showVolume() {
+  volumeView_.showVolume();
+  ads_.hideBannerForView();
 }
 
 void App::stoppa() {

@@ -12,6 +12,12 @@
 #include "keys/Recorder.h"
 #include "platform/Services.h"
 #include "platform/audio/SoundLibrary.h"
+#include "shell/Addresses.h"
+#include "shell/Ads.h"
+#include "shell/Menu.h"
+#include "shell/Promotions.h"
+#include "shell/SharePanel.h"
+#include "shell/SoftKeyboard.h"
 
 namespace pads {
 
@@ -40,6 +46,8 @@ class App {
   // The lighter silence before a random mix: every pad silent and every stutter reset, while
   // the loops run on and the screen stays as it is.
   void stoppa();
+  // Opens the volume view, moving the ad banner out of its way.
+  void showVolume();
 
   PadBank& bank() { return bank_; }
   FrameUpdate& frame() { return frame_; }
@@ -48,6 +56,10 @@ class App {
   ColourSkins& skins() { return skins_; }
   KeyPlay& keys() { return keys_; }
   Recorder& recorder() { return recorder_; }
+  Ads& ads() { return ads_; }
+  Menu& menu() { return menu_; }
+  SharePanel& sharePanel() { return sharePanel_; }
+  SoftKeyboard& softKeyboard() { return softKeyboard_; }
 
  private:
   Services services_;
@@ -58,9 +70,15 @@ class App {
   ColourSkins skins_;
   KeyPlay keys_;
   Recorder recorder_;
+  Addresses addresses_;
+  Ads ads_;
+  Menu menu_;
+  SharePanel sharePanel_;
+  Promotions promotions_;
+  SoftKeyboard softKeyboard_;
   Element& syncer_;
   Element& stopper_;
-  Element& logohead_;
+  Element& vcontrol_;
 };
 
 }  // namespace pads

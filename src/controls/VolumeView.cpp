@@ -49,10 +49,6 @@ void VolumeView::setupKnobs() {
   }
 }
 
-void VolumeView::connectOpener() {
-  vcontrol_.connect(PointerEvent::TouchBegin, "showVolume", [this] { showVolume(); });
-}
-
 void VolumeView::showVolume() {
   adis3 = true;
   logohead_.setVisible(false);
@@ -60,7 +56,6 @@ void VolumeView::showVolume() {
   promoter2_.setVisible(false);
   setSlidersVisible(true);
   covers_.setVisible(false);
-  // TODO: hide the ad banner here while one is up, once the app shows ads.
 }
 
 void VolumeView::showClosedControls() {

@@ -19,11 +19,13 @@ class VolumeView {
   bool open() const { return !vcontrol_.visible(); }
 
   // Start-up: hide every slider part and lit layer (the view starts closed); give the knobs
-  // the button look; set each knob's drag range and connect its handlers; connect vcontrol.
+  // the button look; set each knob's drag range and connect its handlers.
   void hideSliders();
   void setupKnobs();
-  void connectOpener();
 
+  // Opens the view: adis3 set, the logo and the other controls of the closed view hidden,
+  // every slider part and lit layer shown. The app connects vcontrol to it and then moves the
+  // ad banner out of the way.
   void showVolume();
   // The closing half of stop-all: the opening button and the covers back, every slider part
   // and lit layer hidden.

@@ -8,6 +8,7 @@ class Mixer;
 class Clock;
 class DebugLog;
 class SystemServices;
+class AdService;
 
 // The platform as the application sees it. Every backend (desktop, headless) fills one in;
 // the references outlive the application object.
@@ -18,6 +19,7 @@ struct Services {
   const Clock& clock;
   DebugLog& log;
   SystemServices& system;
+  AdService& ads;
 };
 
 }  // namespace pads

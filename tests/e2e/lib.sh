@@ -24,8 +24,35 @@ fail() {
   exit 1
 }
 
+# The system's address opener replaced by a recorder: every address the program opens becomes
+# a line of $opened. The stand-in xdg-mime reports a store app for market:// addresses only
+# when E2E_STORE_APP is 1.
+opened=$work/opened
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" >>"$opened"
+EOF
+cat >"$work/bin/xdg-mime" <<EOF
+#!/bin/sh
+[ "\${E2E_STORE_APP:-0}" = 1 ] && [ "\$3" = x-scheme-handler/market ] && echo store.desktop
+exit 0
+EOF
+chmod +x "$work/bin/xdg-open" "$work/bin/xdg-mime"
+export PATH=$work/bin:$PATH
+: >"$opened"
+
+# How the build's ad service behaves (set by the build): served, failing or none.
+ads=${E2E_ADS:-served}
+
+# Seconds since the program's window appeared.
+since_start() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }'; }
+# Sleeps until `$1` seconds after the window appeared.
+sleep_until() { sleep "$(awk -v t="$1" -v s="$(since_start)" 'BEGIN { d = t - s; print (d > 0 ? d : 0) }')"; }
+
 # Starts an X server of the layout's size on a free display and the program on it, and waits
-# for its window.
+# for its window. Then waits until the intro has gone and closes the interstitial where the
+# build shows one, unless told `at-start`: then it returns a second after the window appeared.
 start_app() {
   Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
@@ -38,8 +65,15 @@ start_app() {
   local waiter=$!
   for _ in $(seq 150); do kill -0 "$waiter" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$waiter" 2>/dev/null && { kill "$waiter"; fail "no window appeared"; }
+  started=$(date +%s.%N)
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
   sleep 1  # the first frames are drawn and the audio device runs
+  [[ ${1:-} == at-start ]] && return
+  sleep_until 5
+  if [[ $ads == served ]]; then
+    click $(centre houseAd.close)
+    sleep 0.3
+  fi
 }
 
 # Audio frames written so far.
@@ -77,6 +111,16 @@ screenshot() { import -window root "$shots/$1.png"; }
 
 # Luminance (0..1) of the screenshot's pixel at x y.
 luminance() { convert "$shots/$1.png" -crop "1x1+$2+$3" -format '%[fx:luminance]' info:; }
+
+# Waits up to `$1` seconds for the program to end by itself, and checks it ended with code 0.
+expect_exit() {
+  for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running"
+  local code=0
+  wait "$app_pid" || code=$?
+  app_pid=""
+  [[ $code -eq 0 ]] || fail "the program exited with $code"
+}
 
 # Ends the program as the window manager's close would, and checks it ended cleanly.
 stop_app() {

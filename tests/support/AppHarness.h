@@ -38,16 +38,32 @@ inline SoundLibrary syntheticSounds(LoopOptions options = {}) {
   return library;
 }
 
-// The app on the headless platform with the real layout and synthetic loops, started up.
+// When the intro picture has gone (where the ad service is available: 500 ms after the
+// interstitial's moment at 4 s) and the screen takes touches.
+inline constexpr int64_t kPastIntroMs = 4500;
+
+struct HarnessOptions {
+  bool adsAvailable = true;         // the ad service exists on the device
+  bool interstitialArrives = true;  // the requested interstitial is ready at 4 s
+  bool pastIntro = true;            // start the test once the intro has gone, at 4.5 s
+};
+
+// The app on the headless platform with the real layout and synthetic loops, started up (and,
+// unless told otherwise, advanced to the moment the intro has gone).
 struct AppHarness {
   SoundLibrary sounds;
   HeadlessPlatform platform{loadLayout(LOOPPADS_LAYOUT).scene};
   App app{platform.services(), sounds};
 
-  explicit AppHarness(SoundLibrary library = syntheticSounds()) : sounds(std::move(library)) {
+  explicit AppHarness(SoundLibrary library = syntheticSounds(), HarnessOptions options = {})
+      : sounds(std::move(library)) {
+    platform.ads().isAvailable = options.adsAvailable;
+    platform.ads().interstitialArrives = options.interstitialArrives;
     app.startup();
     platform.mixer().commit();
+    if (options.pastIntro) platform.advance(kPastIntroMs);
   }
+  explicit AppHarness(HarnessOptions options) : AppHarness(syntheticSounds(), options) {}
 
   Scene& scene() { return platform.scene(); }
   Element& element(const std::string& name) { return scene().require(name); }

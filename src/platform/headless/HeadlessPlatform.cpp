@@ -9,7 +9,7 @@ namespace pads {
 HeadlessPlatform::HeadlessPlatform(std::unique_ptr<Scene> scene) : scene_(std::move(scene)) {}
 
 Services HeadlessPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
 }
 
 void HeadlessPlatform::advance(int64_t ms) {

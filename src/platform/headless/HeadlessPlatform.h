@@ -6,6 +6,7 @@
 
 #include "platform/Services.h"
 #include "platform/audio/Mixer.h"
+#include "platform/headless/HeadlessAdService.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessServices.h"
 #include "platform/scene/Scene.h"
@@ -28,6 +29,7 @@ class HeadlessPlatform {
   HeadlessClock& clock() { return clock_; }
   MemoryDebugLog& log() { return log_; }
   HeadlessSystemServices& system() { return system_; }
+  HeadlessAdService& ads() { return ads_; }
 
   // Moves virtual time on by `ms`, running every timer tick and deferred call due on the way,
   // each at its own moment, each followed by its own batch of sound commands.
@@ -54,6 +56,7 @@ class HeadlessPlatform {
   Mixer mixer_;
   MemoryDebugLog log_;
   HeadlessSystemServices system_;
+  HeadlessAdService ads_;
 };
 
 }  // namespace pads

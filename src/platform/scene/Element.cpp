@@ -43,6 +43,19 @@ void Element::disconnect(PointerEvent event, const std::string& name) {
   std::erase_if(connections_, [&](const auto& c) { return c.event == event && c.name == name; });
 }
 
+void Element::typeText(std::string_view typed) {
+  text_ += typed;
+  std::vector<Handler> run;
+  for (const auto& [name, handler] : textChanged_) run.push_back(handler);
+  for (Handler& h : run) h();
+}
+
+void Element::connectTextChanged(std::string name, Handler handler) {
+  const bool connected = std::any_of(textChanged_.begin(), textChanged_.end(),
+                                     [&](const auto& c) { return c.first == name; });
+  if (!connected) textChanged_.emplace_back(std::move(name), std::move(handler));
+}
+
 void Element::raise(PointerEvent event) {
   // Handlers may connect or disconnect while the event runs; those changes apply from the next
   // event, so run a copy of the handlers connected now.

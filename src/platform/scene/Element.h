@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Look.h"
@@ -76,6 +78,10 @@ class Element {
   // Text of a label or input field.
   const std::string& text() const { return text_; }
   void setText(std::string t) { text_ = std::move(t); }
+  // Input fields: the user typed `typed` into the field. It is added to the text, then the
+  // text-changed handlers run in the order connected (a name connected twice runs once).
+  void typeText(std::string_view typed);
+  void connectTextChanged(std::string name, Handler handler);
 
   const Look& look() const { return look_; }
   void setLook(Look look) { look_ = std::move(look); }
@@ -109,6 +115,7 @@ class Element {
   std::string text_;
   Look look_;
   std::vector<Connection> connections_;
+  std::vector<std::pair<std::string, Handler>> textChanged_;
 };
 
 }  // namespace pads

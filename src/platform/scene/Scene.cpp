@@ -164,16 +164,17 @@ void Scene::disconnectKey(KeyEventKind kind, const std::string& name) {
 }
 
 void Scene::keyDown(const KeyEvent& event) {
-  std::vector<KeyHandler> run;
-  for (const auto& c : keyConnections_)
-    if (c.kind == KeyEventKind::Down) run.push_back(c.handler);
-  for (auto& h : run) h(event);
+  raiseKey(KeyEventKind::Down, event);
 }
 
 void Scene::keyUp(const KeyEvent& event) {
+  raiseKey(KeyEventKind::Up, event);
+}
+
+void Scene::raiseKey(KeyEventKind kind, const KeyEvent& event) {
   std::vector<KeyHandler> run;
   for (const auto& c : keyConnections_)
-    if (c.kind == KeyEventKind::Up) run.push_back(c.handler);
+    if (c.kind == kind && (keyHolder_.empty() || c.name == keyHolder_)) run.push_back(c.handler);
   for (auto& h : run) h(event);
 }
 

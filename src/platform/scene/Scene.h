@@ -88,6 +88,10 @@ class Scene {
   void disconnectKey(KeyEventKind kind, const std::string& name);
   void keyDown(const KeyEvent& event);
   void keyUp(const KeyEvent& event);
+  // While keys are held by `name` (a screen over the app, such as a full-screen ad), key events
+  // go to the handlers of that name only; release gives them back to all.
+  void holdKeys(std::string name) { keyHolder_ = std::move(name); }
+  void releaseKeys() { keyHolder_.clear(); }
 
   // The once-per-frame event of the root element. A handler connected while a frame runs runs
   // from the next frame on.
@@ -129,7 +133,10 @@ class Scene {
   Element* hovered_ = nullptr;
   std::optional<Drag> drag_;
 
+  void raiseKey(KeyEventKind kind, const KeyEvent& event);
+
   std::vector<KeyConnection> keyConnections_;
+  std::string keyHolder_;                         // empty: nobody holds the keys
   std::deque<FrameConnection> frameConnections_;  // stable: a handler may connect another
 };
 

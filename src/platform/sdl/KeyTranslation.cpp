@@ -69,6 +69,8 @@ int domKeyCode(SDL_Keycode key) {
     case SDLK_APPLICATION:
     case SDLK_MENU:
       return 93;
+    case SDLK_SLEEP:
+      return 95;
     case SDLK_KP_0:
       return 96;
     case SDLK_KP_1:

@@ -15,16 +15,19 @@ constexpr int kMaxWaitMs = 100;
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title)
+SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title,
+                         HouseAdSettings ads, std::string storeWebsite)
     : scene_(std::move(layout.scene)),
       background_(layout.background),
       title_(std::move(title)),
+      system_(windowView_, std::move(storeWebsite)),
+      ads_(*scene_, scheduler_, system_, std::move(ads)),
       fonts_(font) {}
 
 SdlPlatform::~SdlPlatform() = default;
 
 Services SdlPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
 }
 
 int SdlPlatform::run(std::function<void()> startup) {
@@ -113,6 +116,9 @@ void SdlPlatform::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       handleWindowEvent(event.window);
       return;
+    case SDL_TEXTINPUT:
+      system_.textTyped(event.text.text);
+      return;
     case SDL_RENDER_TARGETS_RESET:
       renderer_->invalidate();
       return;
@@ -149,10 +155,12 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
       return;
     // Losing the focus is no trip to the background on a desktop; hiding the window is.
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
       system_.setInBackground(true);
       return;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
       system_.setInBackground(false);
       return;
     case SDL_WINDOWEVENT_CLOSE:

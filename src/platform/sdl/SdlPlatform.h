@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Services.h"
+#include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/sdl/AudioBackend.h"
@@ -24,7 +25,10 @@ class SdlSceneRenderer;
 class SdlWindow;
 
 // The desktop platform on SDL2: the window and its drawing, mouse, touch and keys, the sound
-// device, the clocks, the timers and the system services.
+// device, the clocks, the timers, the system services and the house ad service. The program
+// goes to the background when its window is minimised or hidden (losing the focus is no such
+// thing on a desktop) and ends with code 0 when its window is closed or it is told to
+// terminate.
 //
 // Making it opens no window: it takes the layout and opens the fonts, so bad input is reported
 // before anything appears on screen. run() opens the window and the sound device, shows the
@@ -38,8 +42,11 @@ class SdlWindow;
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:
-  // Throws AssetError when the font cannot be opened.
-  SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title);
+  // Throws AssetError when the font cannot be opened, MissingElement when the layout lacks an
+  // element of the house ads. `storeWebsite` is the store's website, for store addresses that
+  // no store app opens.
+  SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title,
+              HouseAdSettings ads, std::string storeWebsite);
   ~SdlPlatform();
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -75,7 +82,8 @@ class SdlPlatform {
   StdoutDebugLog log_;
   Letterbox windowView_;  // layout to window coordinates, for input
   Letterbox pixelView_;   // layout to output pixels, for drawing
-  SdlSystemServices system_{windowView_};
+  SdlSystemServices system_;
+  HouseAdService ads_;
   SdlInput input_{*scene_, windowView_};
   SdlFonts fonts_;
   double framePeriodMs_ = 0;

@@ -7,14 +7,36 @@
 #include <string>
 
 #include "platform/scene/Element.h"
+#include "platform/sdl/StoreAddress.h"
 
 namespace pads {
 
+namespace {
+
+bool open(const std::string& address) {
+  if (SDL_OpenURL(address.c_str()) == 0) return true;
+  std::fprintf(stderr, "looppads: cannot open %s: %s\n", address.c_str(), SDL_GetError());
+  return false;
+}
+
+}  // namespace
+
 void SdlSystemServices::openAddress(std::string_view address, bool) {
   // Whether a new window opens is the browser's choice on a desktop.
-  if (SDL_OpenURL(std::string(address).c_str()) != 0)
-    std::fprintf(stderr, "looppads: cannot open %.*s: %s\n", static_cast<int>(address.size()),
-                 address.data(), SDL_GetError());
+  const std::optional<std::string> web = storeWebAddress(address, storeWebsite_);
+  if (web) {
+    if (!storeAppInstalled_) storeAppInstalled_ = systemOpensStoreAddresses();
+    if (!*storeAppInstalled_) {
+      open(*web);
+      return;
+    }
+  }
+  // Where the system's opener reports an unknown scheme itself, the web page is the fallback.
+  if (!open(std::string(address)) && web) open(*web);
+}
+
+void SdlSystemServices::textTyped(const char* text) {
+  if (focused_) focused_->typeText(text);
 }
 
 void SdlSystemServices::keepAwake() {

@@ -58,6 +58,7 @@ constexpr KeyCase kCases[] = {
     {SDLK_F1, KMOD_NONE, 112, 0},
     {SDLK_F12, KMOD_NONE, 123, 0},
     {SDLK_APPLICATION, KMOD_NONE, 93, 0},
+    {SDLK_SLEEP, KMOD_NONE, 95, 0},
     {SDLK_KP_7, KMOD_NUM, 103, '7'},
     {SDLK_KP_7, KMOD_NONE, 103, 0},
     {SDLK_KP_0, KMOD_NUM, 96, '0'},

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "shell/Addresses.h"
+
+namespace pads {
+
+class Element;
+class Scene;
+class SystemServices;
+struct KeyEvent;
+
+// The menu with its four entries (exit, rate the app, the maker's page, the maker's other
+// apps), opened and closed by the showmenu button and by releasing the menu key; and the exit
+// button. The menu is open exactly while options_mc is visible; its entries take clicks only
+// while it is open. App thread only.
+class Menu {
+ public:
+  // The key code that toggles the menu besides the device's menu key.
+  static constexpr int kMenuKeyCode = 95;
+  // The device's menu key (the context-menu key of a PC keyboard) in the app's key codes.
+  static constexpr int kDeviceMenuKeyCode = 93;
+
+  // Finds showmenu, exiter and the four entries (throws MissingElement).
+  Menu(Scene& scene, SystemServices& system, const Addresses& addresses);
+
+  // Start-up: showmenu to menuu, exiter to exitapp, the entries hidden, key releases to
+  // menukey.
+  void setup();
+
+  bool open() const;
+  void menuu();
+  void menukey(const KeyEvent& key);
+
+  void exitapp();
+  void openRatePage();
+  void facebookPage();
+  void moreappsPage();
+
+ private:
+  void toggle();
+
+  Scene& scene_;
+  SystemServices& system_;
+  const Addresses& addresses_;
+  Element& showmenu_;
+  Element& exiter_;
+  Element& options_mc_;
+  Element& facebook_mc_;
+  Element& play_mc_;
+  Element& moreapps_mc_;
+};
+
+}  // namespace pads
