@@ -3,7 +3,10 @@
 # Builds the fuzz preset (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 # The corpus grows in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target> (and the
 # real layout); a faulting input lands in build/fuzz/artifacts/<target>/ and the script fails.
-# FUZZ_JOBS=N runs N fuzzing processes per target (libFuzzer's fork mode).
+# FUZZ_JOBS=N runs N fuzzing processes per target (libFuzzer's fork mode). FUZZ_MAX_LEN=N caps
+# the input size: the real layout (some 80 KB, the only input that gets past the app's element
+# lookups) costs some 25 ms a run under the sanitizers, while small layouts run thousands of
+# times a second and reach every check of the loader itself.
 # Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: layout sound; default both)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,8 +31,10 @@ for target in "${targets[@]}"; do
   [[ $target == layout ]] && cp assets/layout.json "$work/corpus/layout/real-layout.json"
   fork=()
   [[ $jobs -gt 1 ]] && fork=(-fork="$jobs")
+  max_len=()
+  [[ -n ${FUZZ_MAX_LEN:-} ]] && max_len=(-max_len="$FUZZ_MAX_LEN")
   # shellcheck disable=SC2086
-  "$work/${target}_fuzzer" "${fork[@]}" ${options[$target]} -max_total_time="$seconds" \
+  "$work/${target}_fuzzer" "${fork[@]}" ${options[$target]} "${max_len[@]}" -max_total_time="$seconds" \
     -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$work/artifacts/$target/" \
     "$work/corpus/$target" "fuzz/corpus/$target" >"$work/logs/$target.log" 2>&1 &
   pids+=($!)
