@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "platform/Clock.h"
 #include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
 
@@ -45,6 +46,9 @@ App::App(Services services, const SoundLibrary& sounds)
       sharePanel_(services.scene, services.system, addresses_),
       promotions_(services.scene, services.system, addresses_),
       softKeyboard_(services.scene, services.system),
+      random_(static_cast<uint64_t>(services.clock.wallMs())),
+      generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
+      mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
       vcontrol_(services.scene.require("vcontrol")) {}
@@ -70,9 +74,9 @@ void App::startup() {
   bank_.arm();
   keys_.connect();
   recorder_.setup();
-  // TODO: the song generator's timers and buttons come here.
+  generator_.setup([this] { stopall(); });
   stutter_.setup();
-  // TODO: the random mix button comes here.
+  mix_.setup();
   skins_.setup();
   promotions_.connectPromoter2();
   vcontrol_.connect(PointerEvent::TouchBegin, "showVolume", [this] { showVolume(); });
@@ -95,7 +99,8 @@ void App::stopall() {
   stutter_.hideButtons();
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
-  // TODO: the song generator's buttons and timers are reset here once it exists.
+  generator_.showStart();
+  generator_.resetTimers();
   bank_.silenceAll();
 }
 
@@ -109,7 +114,8 @@ void App::stoppa() {
   stutter_.hideButtons();
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
-  // TODO: the song generator's buttons and its song re-roll are stopped here once it exists.
+  generator_.showStart();
+  generator_.stopSongTimer();
   bank_.silenceAll();
 }
 

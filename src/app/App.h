@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "composer/Random.h"
+#include "composer/RandomMix.h"
+#include "composer/SongGenerator.h"
 #include "controls/ColourSkins.h"
 #include "controls/FrameUpdate.h"
 #include "controls/Stutter.h"
@@ -33,7 +36,8 @@ class App {
   static std::string loopLengthWarning(const SoundLibrary& sounds);
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
-  // layout lacks) and takes the sounds, which must outlive the app. Touches nothing yet.
+  // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source
+  // from the wall clock, so every run composes differently. Touches nothing yet.
   App(Services services, const SoundLibrary& sounds);
 
   // Runs once, when the first frame is shown, before any input is handled: puts the screen in
@@ -60,6 +64,9 @@ class App {
   Menu& menu() { return menu_; }
   SharePanel& sharePanel() { return sharePanel_; }
   SoftKeyboard& softKeyboard() { return softKeyboard_; }
+  Random& random() { return random_; }
+  SongGenerator& generator() { return generator_; }
+  RandomMix& mix() { return mix_; }
 
  private:
   Services services_;
@@ -76,6 +83,9 @@ class App {
   SharePanel sharePanel_;
   Promotions promotions_;
   SoftKeyboard softKeyboard_;
+  Random random_;
+  SongGenerator generator_;
+  RandomMix mix_;
   Element& syncer_;
   Element& stopper_;
   Element& vcontrol_;

@@ -7,6 +7,16 @@
 //       frames, or two loops' length, or to the end).
 //   audio_check quiet-from <out.raw> <frame>
 //       From <frame> to the end the output stays below -120 dBFS.
+//   audio_check mix-from <out.raw> <earliest frame> <latest frame> <sounds dir> <pad>...
+//       The output is digital silence until the listed pads' loops start together at some
+//       frame between <earliest> and <latest>, and from there on (past the restart's first
+//       50 ms) it is their sum, sample for sample, with every other loop silent, wherever the
+//       master limiter is not at work (100 ms on from where the sum passes its threshold).
+//       Prints the frame where the loops start ("restart at frame N").
+//   audio_check fit <out.raw> <restart frame> <from frame> <frames> <sounds dir>
+//       With all 31 loops running in step from <restart frame>, finds by least squares the
+//       gain at which each is heard over <frames> frames from <from frame>, and prints them and
+//       the pads heard ("heard: 3 7 12").
 //   audio_check same-rhythm <out.raw> <clock> <first> <second> <switches> <tolerance ms>
 //       The output switches between silence and sound (a loop without silent stretches
 //       switched on and off) at least <switches> times from frame <first>, and again from
@@ -108,6 +118,140 @@ int quietFrom(const std::vector<float>& out, long from) {
   return 0;
 }
 
+std::vector<float> readLoop(const std::string& dir, int pad) {
+  return readSound((dir + "/b" + std::to_string(pad) + ".flac").c_str());
+}
+
+// What the loops give together at output frame `frame` and channel `c` when they all started
+// at `restart`: each loop's own sample at the same position, times its gain.
+float loopSum(const std::vector<std::vector<float>>& loops, long restart, long frame, int c) {
+  float sum = 0;
+  for (const std::vector<float>& loop : loops) {
+    const long length = static_cast<long>(loop.size() / 2);
+    sum += loop[static_cast<size_t>(((frame - restart) % length) * 2 + c)];
+  }
+  return sum;
+}
+
+int mixFrom(const std::vector<float>& out, long earliest, long latest, const std::string& dir,
+            const std::vector<int>& pads) {
+  constexpr long kSettle = 2400;  // the restart's own fades
+  std::vector<std::vector<float>> loops;
+  long loopOnset = -1;
+  for (int pad : pads) {
+    loops.push_back(readLoop(dir, pad));
+    const long onset = firstLoud(loops.back(), 0);
+    if (onset >= 0 && (loopOnset < 0 || onset < loopOnset)) loopOnset = onset;
+  }
+  const long outFrames = static_cast<long>(out.size() / 2);
+  const long onset = firstLoud(out, 0);
+  if (onset < 0 || loopOnset < 0) {
+    std::printf("no sound in the output\n");
+    return 1;
+  }
+  const long restart = onset - loopOnset;
+  std::printf("restart at frame %ld; output of %ld frames\n", restart, outFrames);
+  if (restart < earliest || restart > latest) {
+    std::printf("the loops start outside %ld..%ld\n", earliest, latest);
+    return 1;
+  }
+  if (outFrames - restart < kSettle + 24000) {
+    std::printf("only %ld frames after the restart\n", outFrames - restart);
+    return 1;
+  }
+  // Where the sum passes the limiter's threshold the limiter is at work and the output is the
+  // sum turned down; 100 ms later it is back to unity. Everywhere else, sample for sample.
+  constexpr float kThreshold = 0.891f;
+  constexpr long kLimiterBack = 4800;
+  long lastOver = -kLimiterBack - 1, compared = 0;
+  float loudest = 0;
+  for (long f = restart; f < outFrames; ++f) {
+    const float sums[2] = {loopSum(loops, restart, f, 0), loopSum(loops, restart, f, 1)};
+    loudest = std::max({loudest, std::fabs(sums[0]), std::fabs(sums[1])});
+    if (std::fabs(sums[0]) > kThreshold || std::fabs(sums[1]) > kThreshold) lastOver = f;
+    if (f < restart + kSettle || f - lastOver <= kLimiterBack) continue;
+    ++compared;
+    for (int c = 0; c < 2; ++c) {
+      const float heard = out[static_cast<size_t>(f * 2 + c)];
+      if (std::fabs(heard - sums[c]) > kSameSample) {
+        std::printf("frame %ld channel %d: heard %g, the loops sum to %g\n", f, c, heard, sums[c]);
+        return 1;
+      }
+    }
+  }
+  std::printf("the sum of %zu loops (peak %g), %ld frames identical where the limiter rests\n",
+              pads.size(), loudest, compared);
+  if (compared < 24000) {
+    std::printf("too few frames compared\n");
+    return 1;
+  }
+  return 0;
+}
+
+// Solves the symmetric positive system a x = b in place (Gaussian elimination with pivoting).
+std::vector<double> solve(std::vector<std::vector<double>> a, std::vector<double> b) {
+  const size_t n = b.size();
+  for (size_t col = 0; col < n; ++col) {
+    size_t pivot = col;
+    for (size_t r = col + 1; r < n; ++r)
+      if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+    std::swap(a[col], a[pivot]);
+    std::swap(b[col], b[pivot]);
+    for (size_t r = col + 1; r < n; ++r) {
+      const double f = a[r][col] / a[col][col];
+      for (size_t k = col; k < n; ++k) a[r][k] -= f * a[col][k];
+      b[r] -= f * b[col];
+    }
+  }
+  std::vector<double> x(n);
+  for (size_t r = n; r-- > 0;) {
+    double v = b[r];
+    for (size_t k = r + 1; k < n; ++k) v -= a[r][k] * x[k];
+    x[r] = v / a[r][r];
+  }
+  return x;
+}
+
+int fit(const std::vector<float>& out, long restart, long from, long frames,
+        const std::string& dir) {
+  constexpr int kPads = 31;
+  constexpr double kHeard = 0.25;
+  if ((from + frames) * 2 > static_cast<long>(out.size())) {
+    std::printf("the output ends before frame %ld\n", from + frames);
+    return 1;
+  }
+  std::vector<std::vector<float>> loops;
+  for (int pad = 1; pad <= kPads; ++pad) loops.push_back(readLoop(dir, pad));
+  std::vector<std::vector<double>> gram(kPads, std::vector<double>(kPads, 0));
+  std::vector<double> projection(kPads, 0);
+  std::vector<double> at(kPads);
+  for (long f = from; f < from + frames; ++f)
+    for (int c = 0; c < 2; ++c) {
+      for (int p = 0; p < kPads; ++p) {
+        const std::vector<float>& loop = loops[static_cast<size_t>(p)];
+        const long length = static_cast<long>(loop.size() / 2);
+        at[static_cast<size_t>(p)] = loop[static_cast<size_t>(((f - restart) % length) * 2 + c)];
+      }
+      const double heard = out[static_cast<size_t>(f * 2 + c)];
+      for (size_t p = 0; p < kPads; ++p) {
+        projection[p] += at[p] * heard;
+        for (size_t q = 0; q < kPads; ++q) gram[p][q] += at[p] * at[q];
+      }
+    }
+  // A loop silent over the window would make the system singular: a tiny ridge keeps it 0.
+  double trace = 0;
+  for (size_t p = 0; p < kPads; ++p) trace += gram[p][p];
+  for (size_t p = 0; p < kPads; ++p) gram[p][p] += 1e-9 * trace / kPads;
+  const std::vector<double> gain = solve(gram, projection);
+  std::printf("gains:");
+  for (size_t p = 0; p < kPads; ++p) std::printf(" %zu:%.3f", p + 1, gain[p]);
+  std::printf("\nheard:");
+  for (size_t p = 0; p < kPads; ++p)
+    if (gain[p] > kHeard) std::printf(" %zu", p + 1);
+  std::printf("\n");
+  return 0;
+}
+
 // The frames where the output switches from silence to sound and back, from `from` on: a
 // switch on at the first sounding frame, a switch off where the volume's ramp down began. Only
 // a stretch of kSilentRun quiet frames counts as silence, so a loop's zero crossings do not.
@@ -200,6 +344,14 @@ int main(int argc, char** argv) {
     return loopFrom(readRaw(argv[2]), readSound(argv[3]), std::atol(argv[4]), std::atol(argv[5]),
                     argc == 7 ? std::atol(argv[6]) : 0);
   if (mode == "quiet-from" && argc == 4) return quietFrom(readRaw(argv[2]), std::atol(argv[3]));
+  if (mode == "mix-from" && argc >= 7) {
+    std::vector<int> pads;
+    for (int k = 6; k < argc; ++k) pads.push_back(std::atoi(argv[k]));
+    return mixFrom(readRaw(argv[2]), std::atol(argv[3]), std::atol(argv[4]), argv[5], pads);
+  }
+  if (mode == "fit" && argc == 7)
+    return fit(readRaw(argv[2]), std::atol(argv[3]), std::atol(argv[4]), std::atol(argv[5]),
+               argv[6]);
   if (mode == "same-rhythm" && argc == 8)
     return sameRhythm(readRaw(argv[2]), readClock(argv[3]), std::atol(argv[4]), std::atol(argv[5]),
                       std::atoi(argv[6]), std::atof(argv[7]));

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/audio/Limiter.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/TestSounds.h"
 #include "rt/CallCounter.h"
@@ -82,6 +83,24 @@ TEST(RealTimeSafety, RenderAllocatesNothingAndNeverLocks) {
   EXPECT_EQ(app.locks, 0);
   EXPECT_TRUE(mixer.ended(pads[4]));
   EXPECT_EQ(mixer.droppedCommands(), 0u);
+}
+
+TEST(RealTimeSafety, TheLimiterAtWorkAllocatesNothingAndNeverLocks) {
+  // Far above the threshold, so the gain, its hold and release and the soft knee all run.
+  std::vector<float> block(2 * 256);
+  Limiter limiter;
+  CallCounts counts;
+  for (int k = 0; k < 100; ++k) {
+    for (size_t i = 0; i < block.size(); ++i)
+      block[i] = (k % 10 < 5 ? 6.0f : 0.1f) * static_cast<float>((i * 37 + k) % 101) / 50 - 1;
+    const CountingScope scope;
+    limiter.process(block.data(), 256);
+    const CallCounts c = scope.counts();
+    counts.allocations += c.allocations;
+    counts.locks += c.locks;
+  }
+  EXPECT_EQ(counts.allocations, 0);
+  EXPECT_EQ(counts.locks, 0);
 }
 
 }  // namespace

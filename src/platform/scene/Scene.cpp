@@ -97,7 +97,10 @@ void Scene::pointerDown(int finger, double x, double y) {
   if (!primary) return;
   lastPointer_ = {x, y};
   updateHover(x, y);
-  pressed_ = hitTest(x, y);
+  // The mouse events of this press go to the element the finger came down on, also when its
+  // touch-begin handler has hidden it meanwhile: a button that hides itself and reveals
+  // another in its place must not hand the press to the one revealed.
+  pressed_ = target;
   if (pressed_) raiseWithAncestors(pressed_, PointerEvent::MouseDown);
 }
 

@@ -15,7 +15,7 @@
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlSystemServices.h"
-#include "platform/sdl/StdoutDebugLog.h"
+#include "platform/sdl/StderrDebugLog.h"
 #include "platform/time/Scheduler.h"
 
 namespace pads {
@@ -79,7 +79,7 @@ class SdlPlatform {
   SdlClock clock_;
   Scheduler scheduler_;
   Mixer mixer_;
-  StdoutDebugLog log_;
+  StderrDebugLog log_;
   Letterbox windowView_;  // layout to window coordinates, for input
   Letterbox pixelView_;   // layout to output pixels, for drawing
   SdlSystemServices system_;

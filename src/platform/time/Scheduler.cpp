@@ -4,8 +4,24 @@
 
 namespace pads {
 
-Timer& Scheduler::createTimer(int64_t delayMs, int repeatCount) {
-  return timers_.emplace_back(*this, delayMs, repeatCount);
+namespace {
+
+// Due order: the earlier moment first, then the lower tie rank, then the earlier scheduling.
+struct DueKey {
+  int64_t dueMs;
+  int rank;
+  uint64_t order;
+  bool operator<(const DueKey& other) const {
+    if (dueMs != other.dueMs) return dueMs < other.dueMs;
+    if (rank != other.rank) return rank < other.rank;
+    return order < other.order;
+  }
+};
+
+}  // namespace
+
+Timer& Scheduler::createTimer(int64_t delayMs, int repeatCount, int tieRank) {
+  return timers_.emplace_back(*this, delayMs, repeatCount, tieRank);
 }
 
 void Scheduler::defer(int64_t delayMs, std::function<void()> action) {
@@ -23,22 +39,17 @@ std::optional<int64_t> Scheduler::nextDue() const {
 
 void Scheduler::advanceTo(int64_t nowMs) {
   for (;;) {
-    // The earliest due of all timers and deferred calls, ties to the one scheduled first.
+    // The first due of all timers and deferred calls.
+    auto timerKey = [](const Timer& t) { return DueKey{t.dueMs_, t.tieRank_, t.order_}; };
+    auto callKey = [](const Deferred& d) { return DueKey{d.dueMs, 0, d.order}; };
     Timer* timer = nullptr;
     for (Timer& t : timers_)
-      if (t.running_ && t.dueMs_ <= nowMs &&
-          (!timer || t.dueMs_ < timer->dueMs_ ||
-           (t.dueMs_ == timer->dueMs_ && t.order_ < timer->order_)))
-        timer = &t;
+      if (t.running_ && t.dueMs_ <= nowMs && (!timer || timerKey(t) < timerKey(*timer))) timer = &t;
     auto call = deferred_.end();
     for (auto d = deferred_.begin(); d != deferred_.end(); ++d)
-      if (d->dueMs <= nowMs && (call == deferred_.end() || d->dueMs < call->dueMs ||
-                                (d->dueMs == call->dueMs && d->order < call->order)))
-        call = d;
+      if (d->dueMs <= nowMs && (call == deferred_.end() || callKey(*d) < callKey(*call))) call = d;
 
-    const bool callFirst =
-        call != deferred_.end() && (!timer || call->dueMs < timer->dueMs_ ||
-                                    (call->dueMs == timer->dueMs_ && call->order < timer->order_));
+    const bool callFirst = call != deferred_.end() && (!timer || callKey(*call) < timerKey(*timer));
     if (callFirst) {
       nowMs_ = std::max(nowMs_, call->dueMs);
       std::function<void()> run = std::move(call->run);

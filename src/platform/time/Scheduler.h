@@ -12,8 +12,9 @@ namespace pads {
 
 // Runs timers and deferred calls on the app thread in due order. The platform drives it: it
 // calls advanceTo() with its clock's time before handling input, and the handlers that start
-// timers then count from that time. Things due at the same moment run in the order in which
-// they were scheduled. While an action runs, now() is the moment it was due.
+// timers then count from that time. Things due at the same moment run by their timer's tie rank
+// (lower first; deferred calls have rank 0), then in the order in which they were scheduled.
+// While an action runs, now() is the moment it was due.
 // App thread only.
 class Scheduler {
  public:
@@ -22,7 +23,8 @@ class Scheduler {
   Scheduler& operator=(const Scheduler&) = delete;
 
   // Makes a timer, not started. The scheduler owns it; it lives as long as the scheduler.
-  Timer& createTimer(int64_t delayMs, int repeatCount);
+  // `tieRank` orders its ticks among things due at the same moment (see above).
+  Timer& createTimer(int64_t delayMs, int repeatCount, int tieRank = 0);
 
   // Calls `action` once, `delayMs` from now.
   void defer(int64_t delayMs, std::function<void()> action);

@@ -6,8 +6,8 @@
 
 namespace pads {
 
-Timer::Timer(Scheduler& scheduler, int64_t delayMs, int repeatCount)
-    : scheduler_(scheduler), delayMs_(delayMs), repeatCount_(repeatCount) {}
+Timer::Timer(Scheduler& scheduler, int64_t delayMs, int repeatCount, int tieRank)
+    : scheduler_(scheduler), delayMs_(delayMs), repeatCount_(repeatCount), tieRank_(tieRank) {}
 
 void Timer::start() {
   if (running_) return;

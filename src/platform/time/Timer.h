@@ -21,7 +21,7 @@ class Scheduler;
 // App thread only. A tick allocates nothing.
 class Timer {
  public:
-  Timer(Scheduler& scheduler, int64_t delayMs, int repeatCount);
+  Timer(Scheduler& scheduler, int64_t delayMs, int repeatCount, int tieRank);
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
@@ -54,6 +54,7 @@ class Timer {
   Scheduler& scheduler_;
   int64_t delayMs_;
   int repeatCount_;
+  int tieRank_;  // orders its ticks among things due at the same moment (Scheduler)
   int count_ = 0;
   bool running_ = false;
   int64_t dueMs_ = 0;

@@ -28,19 +28,53 @@ TEST(Limiter, PassesEverythingBelowTheThresholdBitForBit) {
   EXPECT_EQ(out, in);
 }
 
-TEST(Limiter, HoldsPeaksAtTheThresholdWhateverTheInput) {
+TEST(Limiter, SettlesPeaksAtTheThresholdAndNeverPassesFullScale) {
   const float cases[] = {0.9f, 1.0f, 4.0f, 31.0f, 1e6f};
   for (float level : cases) {
     std::vector<float> left;
-    for (int i = 0; i < 4800; ++i) left.push_back(level * std::sin(0.05f * static_cast<float>(i)));
+    for (int i = 0; i < 9600; ++i) left.push_back(level * std::sin(0.05f * static_cast<float>(i)));
     std::vector<float> out = stereo(left);
     Limiter limiter;
     limiter.process(out.data(), static_cast<int>(out.size() / 2));
-    float loudest = 0;
-    for (float x : out) loudest = std::max(loudest, std::fabs(x));
-    EXPECT_LE(loudest, Limiter::kThreshold * (1 + 1e-6f)) << level;
-    EXPECT_GE(loudest, Limiter::kThreshold * 0.99f) << level;
+    float loudest = 0, settled = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      loudest = std::max(loudest, std::fabs(out[i]));
+      if (i >= 2 * 2400) settled = std::max(settled, std::fabs(out[i]));  // after 50 ms
+    }
+    EXPECT_LE(loudest, 1.0f) << level;
+    EXPECT_LE(settled, Limiter::kThreshold * 1.01f) << level;
+    EXPECT_GE(settled, Limiter::kThreshold * 0.98f) << level;
   }
+}
+
+TEST(Limiter, KeepsTheWaveformRoundInALoudMix) {
+  // A chord of eight partials at four times full scale with a kick-like burst every 120 ms:
+  // the limiter works all the time, and no two neighbouring samples may sit equal at the top,
+  // as they do when a gain that follows every sample pins the rising waveform to a ceiling.
+  std::vector<float> left;
+  for (int i = 0; i < 48000; ++i) {
+    const float t = static_cast<float>(i) / 48000.0f;
+    float x = 0;
+    for (int k = 1; k <= 8; ++k) x += 0.5f * std::sin(2 * 3.14159265f * 55.0f * k * 1.5f * t);
+    const float sinceKick = std::fmod(t, 0.12f);
+    x += 3.0f * std::exp(-sinceKick * 40) * std::sin(2 * 3.14159265f * 60 * sinceKick);
+    left.push_back(x);
+  }
+  std::vector<float> out = stereo(left);
+  Limiter limiter;
+  for (size_t done = 0; done < left.size(); done += 256)
+    limiter.process(out.data() + 2 * done,
+                    static_cast<int>(std::min<size_t>(256, left.size() - done)));
+  float loudest = 0;
+  for (float x : out) loudest = std::max(loudest, std::fabs(x));
+  ASSERT_LE(loudest, 1.0f);
+  ASSERT_GE(loudest, Limiter::kThreshold);
+  int flat = 0;
+  for (size_t i = 1; i < left.size(); ++i) {
+    const float a = out[2 * i - 2], b = out[2 * i];
+    if (a == b && std::fabs(b) >= Limiter::kThreshold * 0.99f) ++flat;
+  }
+  EXPECT_EQ(flat, 0);
 }
 
 TEST(Limiter, ReleasesSmoothlyBackToExactlyUnity) {

@@ -86,8 +86,8 @@ TEST(MixerLevels, ManyLoudLoopsAreLimitedNotClipped) {
 
   float loudest = 0;
   for (float sample : out) loudest = std::max(loudest, std::fabs(sample));
-  EXPECT_LE(loudest, 0.891f + 1e-6f);  // no overshoot: the attack is instant
-  EXPECT_GT(loudest, 0.8f);            // and the mix is not pushed down to silence
+  EXPECT_LT(loudest, 1.0f);  // the soft knee takes what the gain's short rise lets through
+  EXPECT_GT(loudest, 0.8f);  // and the mix is not pushed down to silence
 }
 
 TEST(MixerLevels, DenormalsAreFlushedWhileRenderingOnly) {

@@ -111,6 +111,16 @@ TEST_F(SceneInput, ClickNeedsTheReleaseOverThePressedElement) {
             (Log{"left.touch", "left.over", "left.down", "left.out", "right.over", "right.up"}));
 }
 
+TEST_F(SceneInput, APressStaysWithTheElementItsTouchHid) {
+  // A button over `left` that hides itself on touch-begin, as a stop button gives way to the
+  // start button beneath it: the press must not become a click on what it revealed.
+  Element& top = button("top", 0, 0, 50, 50);
+  top.connect(PointerEvent::TouchBegin, "hide", [&top] { top.setVisible(false); });
+  scene.pointerDown(Scene::kMouse, 10, 10);
+  scene.pointerUp(Scene::kMouse, 10, 10);
+  EXPECT_EQ(log, (Log{"top.touch", "left.over", "top.down", "left.up"}));
+}
+
 TEST_F(SceneInput, HoverWithoutPressRaisesOverAndOut) {
   scene.hover(10, 10);
   scene.hover(20, 20);

@@ -105,6 +105,20 @@ TEST(Scheduler, RunsTicksAndDeferredCallsInDueOrderEachAtItsMoment) {
   EXPECT_EQ(scheduler.nextDue(), 120);
 }
 
+TEST(Scheduler, ALowerTieRankRunsFirstAtTheSameMoment) {
+  Scheduler scheduler;
+  Timer& early = scheduler.createTimer(50, 2);
+  Timer& late = scheduler.createTimer(100, 1, -1);
+  std::vector<std::string> log;
+  early.onTick("early", [&] { log.push_back("early@" + std::to_string(scheduler.now())); });
+  late.onTick("late", [&] { log.push_back("late@" + std::to_string(scheduler.now())); });
+  early.start();
+  scheduler.defer(100, [&] { log.push_back("deferred@100"); });
+  late.start();  // scheduled last, yet first among those due at 100
+  scheduler.advanceTo(100);
+  EXPECT_EQ(log, (std::vector<std::string>{"early@50", "late@100", "deferred@100", "early@100"}));
+}
+
 TEST(Scheduler, ActionsMayRestartTheirTimerAndDeferFurtherCalls) {
   Scheduler scheduler;
   Timer& once = scheduler.createTimer(10, 1);
