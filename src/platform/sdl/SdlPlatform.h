@@ -38,7 +38,8 @@ class SdlWindow;
 // display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
 // timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
 // input is handled the moment it arrives. The sound commands of every input event, every due
-// moment of the timers and every frame's handlers are committed as one batch each.
+// moment of the timers and every frame's handlers are committed as one batch each. Output
+// devices removed and added go to the sound device, which goes on silent and comes back.
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:
