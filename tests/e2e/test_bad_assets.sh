@@ -54,6 +54,7 @@ case_of layout_lacks_element "layout.json: the layout lacks the element 'happer1
   "python3 -c \"import json; d = json.load(open('layout.json')); d['elements'] = [e for e in d['elements'] if e['name'] != 'happer17']; json.dump(d, open('layout.json', 'w'))\""
 case_of unreadable_sound "sounds/b5.flac: permission denied" \
   "rm sounds/b5.flac && cp '$assets/sounds/b5.flac' sounds/ && chmod 000 sounds/b5.flac"
+case_of unreadable_layout "layout.json: permission denied" "chmod 000 layout.json"
 case_of too_many_channels "sounds/b6.wav: too many channels: 10 (at most 8)" \
   "rm sounds/b6.flac && sox '$assets/sounds/b6.flac' sounds/b6.wav trim 0 100s remix 1 2 1 2 1 2 1 2 1 2"
 case_of parent_cycle "layout.json: element 'sharepanel' is its own ancestor: sharepanel -> sharey -> sharepanel" \

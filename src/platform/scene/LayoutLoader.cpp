@@ -1,6 +1,7 @@
 #include "platform/scene/LayoutLoader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -226,8 +227,12 @@ Layout parseLayout(std::string_view text, const std::filesystem::path& file) {
 }
 
 Layout loadLayout(const std::filesystem::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw AssetError(file, "cannot open the layout file");
+  if (!in) {
+    // The file stream keeps no reason; the open(2) under it leaves one in errno.
+    throw AssetError(file, errno == EACCES ? "permission denied" : "cannot open the layout file");
+  }
   std::stringstream text;
   text << in.rdbuf();
   return parseLayout(text.str(), file);
