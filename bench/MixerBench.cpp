@@ -106,21 +106,15 @@ void BM_ReadSameSamples(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSameSamples)->Unit(benchmark::kMillisecond);
 
-// One displayed frame's work when every pad's level moves: 31 volume changes and a commit on
-// the app thread, then the block that applies them on the audio thread, timed apart.
-void BM_VolumeFrame(benchmark::State& state, bool appSide) {
-  const Workload& w = workload();
-  Mixer mixer;
-  std::vector<Playback> loops;
-  for (const Sound& loop : w.loops) loops.push_back(mixer.start(loop, 0, 9999));
-  mixer.commit();
+// Times one displayed frame's mixer work, apart: `appWork` and the commit on the app thread
+// (appSide), or the block that applies them on the audio thread.
+template <typename AppWork>
+void timeFrames(benchmark::State& state, bool appSide, Mixer& mixer, AppWork appWork) {
   std::vector<float> out(kBlock * kChannels);
   mixer.render(out.data(), kBlock);
-  double volume = 0.5;
   for (auto _ : state) {
-    volume = volume == 0.5 ? 0.25 : 0.5;
     const auto start = std::chrono::steady_clock::now();
-    for (const Playback& loop : loops) mixer.setVolume(loop, volume);
+    appWork();
     mixer.commit();
     const auto committed = std::chrono::steady_clock::now();
     mixer.render(out.data(), kBlock);
@@ -130,8 +124,44 @@ void BM_VolumeFrame(benchmark::State& state, bool appSide) {
     state.SetIterationTime(std::chrono::duration<double>(timed).count());
   }
 }
+
+// One displayed frame's work when every pad's level moves: 31 volume changes.
+void BM_VolumeFrame(benchmark::State& state, bool appSide) {
+  const Workload& w = workload();
+  Mixer mixer;
+  std::vector<Playback> loops;
+  for (const Sound& loop : w.loops) loops.push_back(mixer.start(loop, 0, 9999));
+  mixer.commit();
+  double volume = 0.5;
+  timeFrames(state, appSide, mixer, [&] {
+    volume = volume == 0.5 ? 0.25 : 0.5;
+    for (const Playback& loop : loops) mixer.setVolume(loop, volume);
+  });
+}
 BENCHMARK_CAPTURE(BM_VolumeFrame, app_31_setVolume_and_commit, true)->UseManualTime();
 BENCHMARK_CAPTURE(BM_VolumeFrame, audio_next_256_frame_block, false)->UseManualTime();
+
+// A restart of all 31 loops as the pads do it: four sounding, the others set silent in the
+// same batch; the block crossfades the four.
+void BM_RestartFrame(benchmark::State& state, bool appSide) {
+  constexpr int kSounding = 4;
+  const Workload& w = workload();
+  Mixer mixer;
+  std::vector<Playback> loops;
+  for (int i = 0; i < kLoops; ++i) {
+    loops.push_back(mixer.start(w.loops[i], 0, 9999));
+    if (i >= kSounding) mixer.setVolume(loops.back(), 0);
+  }
+  mixer.commit();
+  timeFrames(state, appSide, mixer, [&] {
+    for (int i = 0; i < kLoops; ++i) {
+      loops[i] = mixer.restart(loops[i], w.loops[i], 0, 9999);
+      if (i >= kSounding) mixer.setVolume(loops[i], 0);
+    }
+  });
+}
+BENCHMARK_CAPTURE(BM_RestartFrame, app_31_restarts_and_commit, true)->UseManualTime();
+BENCHMARK_CAPTURE(BM_RestartFrame, audio_next_256_frame_block, false)->UseManualTime();
 
 // The same block with nothing to apply, to show what the changes themselves cost.
 void BM_RenderBlockNoChanges(benchmark::State& state) {

@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake --preset release -DBUILD_TESTING=OFF >/dev/null
-cmake --build --preset release -j "$(nproc)" --target looppads
-exec build/release/looppads
+# A build folder of its own: the program alone, leaving the release build's tests alone.
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$(nproc)"
+exec build/run/looppads

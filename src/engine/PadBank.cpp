@@ -65,9 +65,8 @@ void PadBank::arm() {
 }
 
 void PadBank::resync() {
-  for (Pad& p : pads_) mixer_.stop(p.channel);
   for (Pad& p : pads_) {
-    p.channel = mixer_.start(*p.s, 0, kLoopCount);
+    p.channel = mixer_.restart(p.channel, *p.s, 0, kLoopCount);
     if (p.hup) switchVolume(p, 0);
   }
 }

@@ -34,8 +34,11 @@ class PadBank {
   void hideLit();
   void arm();
 
-  // Stops all 31 loops, then starts all 31 again from their beginning in one go. Idle pads get
-  // volume 0 on their new playback; sounding pads play their new one at 1. Nothing else changes.
+  // Restarts all 31 loops from their beginning in one go (one batch, so on one sample frame):
+  // each pad's playback is stopped and a new one started in its place (Mixer::restart), which
+  // becomes its `channel`. Idle pads get volume 0 on their new playback; sounding pads play
+  // their new one at 1, rising over a few ms as the old one fades. Any number of restarts in a
+  // row hold the same 31 voices. Nothing else changes.
   void resync();
 
   // What a touch on a pad does: switch an idle pad on (restarting all loops first when

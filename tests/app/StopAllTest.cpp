@@ -60,7 +60,9 @@ TEST(StopAll, ResetsEverythingAndRestartsTheLoops) {
   h.renderLeft(700);
   h.touchPad(9);  // the next touch restarts the loops again
   EXPECT_FALSE(h.app.bank().restarter);
-  EXPECT_FLOAT_EQ(h.renderLeft(1)[0], loopValue(9, 0));
+  const std::vector<float> out = h.renderLeft(Mixer::kFadeFrames);
+  EXPECT_FLOAT_EQ(out[0], loopValue(9, 0) / Mixer::kFadeFrames) << "rising from the start";
+  EXPECT_FLOAT_EQ(out.back(), loopValue(9, Mixer::kFadeFrames - 1));
 }
 
 TEST(StopAll, SilenceAllLeavesTheLoopsTheScreenAndTheRestartAlone) {

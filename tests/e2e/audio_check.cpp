@@ -4,9 +4,16 @@
 //   audio_check loop-from <out.raw> <loop file> <earliest frame> <latest frame> [<frames>]
 //       The output is digital silence up to some frame between <earliest> and <latest>, and
 //       from there on it is the loop, sample for sample, from its beginning (for <frames>
-//       frames, or two loops' length, or to the end).
+//       frames, or two loops' length, or to the end), rising over its first
+//       Mixer::kFadeFrames frames as a restarted playback does.
 //   audio_check quiet-from <out.raw> <frame>
 //       From <frame> to the end the output stays below -120 dBFS.
+//   audio_check steps <out.raw> <from> <to> loops|silence <loop file>...
+//       The loops restart somewhere in frames <from>..<to>, after which the output is the loops
+//       summed from their beginning (loops) or nothing (silence). No step from one sample to
+//       the next of the output around the restart, nor anywhere in <from>..<to>, is larger
+//       than the largest step inside the summed loops (the step of their wrap from end to
+//       beginning is shown, not counted).
 //   audio_check mix-from <out.raw> <earliest frame> <latest frame> <sounds dir> <pad>...
 //       The output is digital silence until the listed pads' loops start together at some
 //       frame between <earliest> and <latest>, and from there on (past the restart's first
@@ -35,6 +42,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/audio/Mixer.h"
 
 namespace {
 
@@ -69,6 +78,22 @@ long firstLoud(const std::vector<float>& s, long fromFrame) {
   return -1;
 }
 
+// The first frame in `compared` frames from `start` where the output is not the rising loop,
+// or `compared` when there is none.
+long firstDifference(const std::vector<float>& out, const std::vector<float>& loop, long start,
+                     long compared) {
+  const long loopFrames = static_cast<long>(loop.size() / 2);
+  for (long k = 0; k < compared; ++k) {
+    const float gain = std::min(1.0f, static_cast<float>(k + 1) / pads::Mixer::kFadeFrames);
+    for (int c = 0; c < 2; ++c) {
+      const float heard = out[static_cast<size_t>((start + k) * 2 + c)];
+      const float loopSample = loop[static_cast<size_t>((k % loopFrames) * 2 + c)] * gain;
+      if (std::fabs(heard - loopSample) > kSameSample) return k;
+    }
+  }
+  return compared;
+}
+
 int loopFrom(const std::vector<float>& out, const std::vector<float>& loop, long earliest,
              long latest, long frames) {
   const long outFrames = static_cast<long>(out.size() / 2);
@@ -77,7 +102,15 @@ int loopFrom(const std::vector<float>& out, const std::vector<float>& loop, long
   const long loopOnset = firstLoud(loop, 0);
   std::printf("output: %ld frames, first sound at frame %ld\n", outFrames, onset);
   if (onset < 0 || loopOnset < 0) return 1;
-  const long start = onset - loopOnset;  // where the loop's frame 0 falls in the output
+  // Where the loop's frame 0 falls in the output: the rise may hide its first loud frames.
+  long start = onset - loopOnset;
+  for (long s = std::max(0L, start - pads::Mixer::kFadeFrames); s < start; ++s) {
+    if (firstDifference(out, loop, s, std::min(outFrames - s, 4L * pads::Mixer::kFadeFrames)) ==
+        std::min(outFrames - s, 4L * pads::Mixer::kFadeFrames)) {
+      start = s;
+      break;
+    }
+  }
   if (start < earliest || start > latest) {
     std::printf("the loop starts at frame %ld, outside %ld..%ld\n", start, earliest, latest);
     return 1;
@@ -87,16 +120,14 @@ int loopFrom(const std::vector<float>& out, const std::vector<float>& loop, long
     std::printf("only %ld frames of the loop were written\n", compared);
     return 1;
   }
-  for (long k = 0; k < compared; ++k)
-    for (int c = 0; c < 2; ++c) {
-      const float heard = out[static_cast<size_t>((start + k) * 2 + c)];
-      const float loopSample = loop[static_cast<size_t>((k % loopFrames) * 2 + c)];
-      if (std::fabs(heard - loopSample) > kSameSample) {
-        std::printf("loop frame %ld channel %d: heard %g, the loop has %g\n", k, c, heard,
-                    loopSample);
-        return 1;
-      }
-    }
+  const long k = firstDifference(out, loop, start, compared);
+  if (k < compared) {
+    for (int c = 0; c < 2; ++c)
+      std::printf("loop frame %ld channel %d: heard %g, the loop has %g\n", k, c,
+                  out[static_cast<size_t>((start + k) * 2 + c)],
+                  loop[static_cast<size_t>((k % loopFrames) * 2 + c)]);
+    return 1;
+  }
   std::printf("the loop plays from its beginning at frame %ld, %ld frames identical\n", start,
               compared);
   return 0;
@@ -116,6 +147,96 @@ int quietFrom(const std::vector<float>& out, long from) {
   }
   std::printf("quiet from frame %ld to the end (%ld frames)\n", from, outFrames);
   return 0;
+}
+
+struct Step {
+  float size = 0;
+  long frame = 0;
+};
+
+// The largest step between neighbouring frames of `s` (either channel) from frame `from` up to
+// frame `to`, and the last frame taken as followed by the first when `wraps`.
+Step largestStep(const std::vector<float>& s, long from, long to, bool wraps) {
+  const long frames = static_cast<long>(s.size() / 2);
+  Step largest;
+  for (long i = std::max(from, 0L); i < std::min(to, frames); ++i) {
+    const long next = i + 1 < frames ? i + 1 : (wraps ? 0 : -1);
+    if (next < 0 || (!wraps && next >= std::min(to, frames))) break;
+    for (int c = 0; c < 2; ++c) {
+      const float step =
+          std::fabs(s[static_cast<size_t>(next * 2 + c)] - s[static_cast<size_t>(i * 2 + c)]);
+      if (step > largest.size) largest = {step, i};
+    }
+  }
+  return largest;
+}
+
+// Where in frames from..to of the output the loops (summed in `sum`) restart: the frame from
+// which the output, past the crossfade, is closest to the sum from its beginning.
+long restartFrame(const std::vector<float>& out, const std::vector<float>& sum, long from, long to,
+                  double& meanError) {
+  constexpr long kCompared = 2048;
+  const long fade = pads::Mixer::kFadeFrames;
+  const long outFrames = static_cast<long>(out.size() / 2);
+  long best = -1;
+  double bestError = 1e30;
+  for (long r = std::max(from, 0L); r < std::min(to, outFrames - fade - kCompared); ++r) {
+    double error = 0;
+    for (long k = fade; k < fade + kCompared && error < bestError; ++k)
+      for (int c = 0; c < 2; ++c)
+        error += std::fabs(out[static_cast<size_t>((r + k) * 2 + c)] -
+                           sum[static_cast<size_t>(k * 2 + c)]);
+    if (error < bestError) {
+      bestError = error;
+      best = r;
+    }
+  }
+  meanError = bestError / (2 * kCompared);
+  return best;
+}
+
+// Where the output falls silent in frames from..to: the first frame of the fade before it.
+long fadeFrame(const std::vector<float>& out, long from, long to) {
+  long lastLoud = -1;
+  for (long i = from; i < std::min(to, static_cast<long>(out.size() / 2)); ++i)
+    if (std::fabs(out[static_cast<size_t>(i * 2)]) > kQuiet ||
+        std::fabs(out[static_cast<size_t>(i * 2 + 1)]) > kQuiet)
+      lastLoud = i;
+  return lastLoud < 0 ? -1 : lastLoud + 1 - pads::Mixer::kFadeFrames;
+}
+
+int steps(const std::vector<float>& out, long from, long to, const std::string& after,
+          char** loopPaths, int loopCount) {
+  std::vector<float> sum;
+  for (int i = 0; i < loopCount; ++i) {
+    const std::vector<float> loop = readSound(loopPaths[i]);
+    if (sum.empty()) sum.resize(loop.size());
+    if (loop.size() != sum.size()) {
+      std::fprintf(stderr, "%s is not as long as the other loops\n", loopPaths[i]);
+      return 2;
+    }
+    for (size_t k = 0; k < sum.size(); ++k) sum[k] += loop[k];
+  }
+  if (after != "loops" && after != "silence") return 2;
+  double meanError = 0;
+  const long restart =
+      after == "loops" ? restartFrame(out, sum, from, to, meanError) : fadeFrame(out, from, to);
+  if (restart < 0) {
+    std::printf("no restart found in frames %ld..%ld\n", from, to);
+    return 1;
+  }
+  const long fade = pads::Mixer::kFadeFrames;
+  const Step atRestart = largestStep(out, restart - fade, restart + 2 * fade, false);
+  const Step heard = largestStep(out, from, to, false);
+  const Step own = largestStep(sum, 0, static_cast<long>(sum.size() / 2), false);
+  const Step wrap = largestStep(sum, static_cast<long>(sum.size() / 2) - 1,
+                                static_cast<long>(sum.size() / 2), true);
+  std::printf(
+      "restart at frame %ld (then %s, mean difference %.1e): largest step around it %.4f, in "
+      "frames %ld..%ld %.4f; the loops' own largest step %.4f (their wrap from end to "
+      "beginning: %.4f)\n",
+      restart, after.c_str(), meanError, atRestart.size, from, to, heard.size, own.size, wrap.size);
+  return atRestart.size <= own.size && heard.size <= own.size ? 0 : 1;
 }
 
 std::vector<float> readLoop(const std::string& dir, int pad) {
@@ -344,6 +465,9 @@ int main(int argc, char** argv) {
     return loopFrom(readRaw(argv[2]), readSound(argv[3]), std::atol(argv[4]), std::atol(argv[5]),
                     argc == 7 ? std::atol(argv[6]) : 0);
   if (mode == "quiet-from" && argc == 4) return quietFrom(readRaw(argv[2]), std::atol(argv[3]));
+  if (mode == "steps" && argc >= 7)
+    return steps(readRaw(argv[2]), std::atol(argv[3]), std::atol(argv[4]), argv[5], argv + 6,
+                 argc - 6);
   if (mode == "mix-from" && argc >= 7) {
     std::vector<int> pads;
     for (int k = 6; k < argc; ++k) pads.push_back(std::atoi(argv[k]));

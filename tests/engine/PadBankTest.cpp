@@ -65,6 +65,38 @@ TEST_P(ResyncBlocks, StartsAll31LoopsOnOneFrameAndKeepsThemAligned) {
 
 INSTANTIATE_TEST_SUITE_P(PadBank, ResyncBlocks, testing::Values(1, 127, 256, 480, 4096));
 
+// Restarts come faster than fades end (a held Space, a replayed recording): after any number
+// of them the right pads sound, all 31 loops on one frame, and no start is dropped.
+TEST(PadBankResync, ManyInARowLeaveThePadsSoundingInStep) {
+  struct Case {
+    int restarts;
+    int framesBetween;  // rendered between two restarts
+  };
+  for (const Case c : {Case{5, 0}, Case{50, 0}, Case{20, 64}, Case{20, 300}}) {
+    SCOPED_TRACE(testing::Message() << c.restarts << " restarts " << c.framesBetween << " apart");
+    AppHarness h;
+    h.touchPad(3);
+    h.touchPad(7);
+    h.renderLeft(1000);
+    for (int r = 0; r < c.restarts; ++r) {
+      h.touch("syncer");
+      if (c.framesBetween > 0) h.renderLeft(c.framesBetween);
+    }
+    const std::vector<float> out = h.renderLeft(kLoopFrames + 500);
+    for (int64_t i = kFadeFrames; i < kLoopFrames + 500; ++i) {
+      const int64_t at = (i + c.framesBetween) % kLoopFrames;
+      ASSERT_FLOAT_EQ(out[static_cast<size_t>(i)], loopValue(3, at) + loopValue(7, at))
+          << "frame " << i;
+    }
+    for (int n = 1; n <= kPadCount; ++n) {
+      EXPECT_EQ(h.platform.mixer().position(h.pad(n).channel),
+                (c.framesBetween + 500) % kLoopFrames)
+          << "loop " << n;
+    }
+    EXPECT_EQ(h.platform.mixer().droppedStarts(), 0u);
+  }
+}
+
 TEST(PadBankToggle, FirstTouchRestartsLaterTouchesComeInWhereTheLoopsStand) {
   AppHarness h;
   h.renderLeft(1000);
@@ -73,7 +105,9 @@ TEST(PadBankToggle, FirstTouchRestartsLaterTouchesComeInWhereTheLoopsStand) {
   EXPECT_NE(h.pad(5).channel, before) << "the first touch restarts all loops";
   EXPECT_FALSE(h.app.bank().restarter);
   std::vector<float> out = h.renderLeft(2000);
-  EXPECT_FLOAT_EQ(out[0], loopValue(5, 0)) << "pad 5 from its beginning";
+  constexpr int kRise = Mixer::kFadeFrames;
+  EXPECT_FLOAT_EQ(out[0], loopValue(5, 0) / kRise) << "pad 5 from its beginning, rising";
+  EXPECT_FLOAT_EQ(out[kRise - 1], loopValue(5, kRise - 1)) << "at full level after the rise";
   EXPECT_FLOAT_EQ(out[1999], loopValue(5, 1999));
   EXPECT_TRUE(h.pad(5).g->visible());
   EXPECT_TRUE(h.pad(5).gg->visible());

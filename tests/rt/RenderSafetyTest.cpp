@@ -71,7 +71,12 @@ TEST(RealTimeSafety, RenderAllocatesNothingAndNeverLocks) {
       mixer.setVolume(pads[block % 31], block % 3 == 0 ? 0.0 : 0.8);
       if (block % 5 == 0) mixer.start(oneShot, 0, 1);
       if (block % 17 == 0) mixer.stop(mixer.start(oneShot, 3, 1));
-      if (block == 150) mixer.stop(pads[4]);
+      if (block % 23 == 0) {
+        for (int times = 0; times < 3; ++times)
+          for (size_t i = 0; i < pads.size(); ++i)
+            pads[i] = mixer.restart(pads[i], loops[i], 0, 9999);
+      }
+      if (block == 190) mixer.stop(pads[4]);
       mixer.commit();
     });
     renderBlock(block % 2 == 0 ? 256 : 4096);

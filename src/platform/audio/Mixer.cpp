@@ -20,6 +20,9 @@ struct SlotReadings {
   std::atomic<float> left{0};
   std::atomic<float> right{0};
   std::atomic<int64_t> position{0};
+  // The generation of the playback the readings above are of: a playback restarted in place
+  // reads 0 until its first block has played.
+  std::atomic<uint32_t> of{0};
   // The generation of the last playback in this slot that ended, and of the last one whose slot
   // was handed back. The app owns a slot from start() until released == its generation.
   std::atomic<uint32_t> ended{0};
@@ -72,37 +75,77 @@ struct Mixer::Impl {
            playback.generation != 0;
   }
 
+  // The slot's readings are the playback's own: it runs and has played a block.
+  bool published(Playback playback) const {
+    if (!owns(playback)) return false;
+    const SlotReadings& r = readings[playback.slot];
+    return r.ended.load(std::memory_order_acquire) != playback.generation &&
+           r.of.load(std::memory_order_acquire) == playback.generation;
+  }
+
   bool push(const MixerCommand& command) {
     if (queue.push(command)) return true;
     ++dropped;
     return false;
   }
 
+  // The start of a playback in a voice: `slot`, or a free one when `slot` is kNone. Counts a
+  // start dropped for want of a voice.
+  Playback begin(MixerCommand::Type type, uint32_t slot, const Sound& sound, double offsetMs,
+                 int loops) {
+    if (slot == Playback::kNone) {
+      for (uint32_t s = 0; s < voiceCount && slot == Playback::kNone; ++s) {
+        if (readings[s].released.load(std::memory_order_acquire) == generations[s]) slot = s;
+      }
+      if (slot == Playback::kNone) {
+        ++droppedStarts;
+        return {};
+      }
+    }
+    uint32_t generation = generations[slot] + 1;
+    if (generation == 0) generation = 1;  // 0 means "never started"
+    MixerCommand command;
+    command.type = type;
+    command.slot = slot;
+    command.generation = generation;
+    command.samples = sound.samples.data();
+    command.frames = sound.frames();
+    command.offsetFrames = offsetFrames(offsetMs, sound.frames());
+    command.loops = std::max(loops, 1);
+    if (!push(command)) return {};
+    generations[slot] = generation;
+    return {slot, generation};
+  }
+
   void apply(const MixerCommand& command) noexcept {
     Voice& voice = voices[command.slot];
-    if (command.type == MixerCommand::Type::Start) {
+    if (command.type == MixerCommand::Type::Start || command.type == MixerCommand::Type::Restart) {
       voice.start(command);
       return;
     }
-    if (!voice.playing() || voice.generation() != command.generation || voice.stopping()) return;
+    if (!voice.playing() || voice.generation() != command.generation) return;
     if (command.type == MixerCommand::Type::SetVolume) {
       voice.setVolume(command.volume);
       return;
     }
-    readings[command.slot].ended.store(command.generation, std::memory_order_release);
-    if (voice.stop()) release(command.slot);
+    voice.stop();
+    end(command.slot);
+    if (!voice.busy()) release(command.slot);
   }
 
-  // Hands the slot back to the app thread, its readings zeroed first so that the next playback
-  // in it reads 0 until it has played.
-  void release(size_t slot) noexcept {
+  // The slot's playback is over: it reads 0 and ended from now on.
+  void end(size_t slot) noexcept {
     SlotReadings& r = readings[slot];
-    const uint32_t generation = voices[slot].generation();
     r.left.store(0, std::memory_order_relaxed);
     r.right.store(0, std::memory_order_relaxed);
     r.position.store(0, std::memory_order_relaxed);
-    r.ended.store(generation, std::memory_order_release);
-    r.released.store(generation, std::memory_order_release);
+    r.ended.store(voices[slot].generation(), std::memory_order_release);
+  }
+
+  // Hands the ended slot back to the app thread once nothing of it sounds any more; the next
+  // playback in it reads 0 until it has played.
+  void release(size_t slot) noexcept {
+    readings[slot].released.store(voices[slot].generation(), std::memory_order_release);
   }
 
   void publish(size_t slot) noexcept {
@@ -111,6 +154,7 @@ struct Mixer::Impl {
     r.left.store(peak.left, std::memory_order_relaxed);
     r.right.store(peak.right, std::memory_order_relaxed);
     r.position.store(voices[slot].position(), std::memory_order_relaxed);
+    r.of.store(voices[slot].generation(), std::memory_order_release);
   }
 };
 
@@ -120,25 +164,19 @@ Mixer::~Mixer() = default;
 
 Playback Mixer::start(const Sound& sound, double offsetMs, int loops) {
   if (sound.frames() == 0) return {};
+  return impl_->begin(MixerCommand::Type::Start, Playback::kNone, sound, offsetMs, loops);
+}
+
+Playback Mixer::restart(Playback playback, const Sound& sound, double offsetMs, int loops) {
   Impl& m = *impl_;
-  for (uint32_t slot = 0; slot < m.voiceCount; ++slot) {
-    if (m.readings[slot].released.load(std::memory_order_acquire) != m.generations[slot]) continue;
-    uint32_t generation = m.generations[slot] + 1;
-    if (generation == 0) generation = 1;  // 0 means "never started"
-    MixerCommand command;
-    command.type = MixerCommand::Type::Start;
-    command.slot = slot;
-    command.generation = generation;
-    command.samples = sound.samples.data();
-    command.frames = sound.frames();
-    command.offsetFrames = offsetFrames(offsetMs, sound.frames());
-    command.loops = std::max(loops, 1);
-    if (!m.push(command)) return {};
-    m.generations[slot] = generation;
-    return {slot, generation};
+  const bool inPlace = m.owns(playback);
+  if (sound.frames() == 0) {
+    stop(playback);
+    return {};
   }
-  ++m.droppedStarts;
-  return {};
+  const Playback next = m.begin(MixerCommand::Type::Restart,
+                                inPlace ? playback.slot : Playback::kNone, sound, offsetMs, loops);
+  return inPlace && !next.valid() ? playback : next;
 }
 
 void Mixer::setVolume(Playback playback, double volume) {
@@ -171,13 +209,13 @@ bool Mixer::ended(Playback playback) const {
 }
 
 StereoPeak Mixer::peak(Playback playback) const {
-  if (ended(playback)) return {};
+  if (!impl_->published(playback)) return {};
   const SlotReadings& r = impl_->readings[playback.slot];
   return {r.left.load(std::memory_order_relaxed), r.right.load(std::memory_order_relaxed)};
 }
 
 int64_t Mixer::position(Playback playback) const {
-  if (ended(playback)) return 0;
+  if (!impl_->published(playback)) return 0;
   return impl_->readings[playback.slot].position.load(std::memory_order_relaxed);
 }
 
@@ -198,12 +236,15 @@ void Mixer::render(float* out, int frames) noexcept {
   std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
   for (size_t slot = 0; slot < m.voiceCount; ++slot) {
     Voice& voice = m.voices[slot];
-    if (!voice.playing()) continue;
-    if (voice.render(out, frames)) {
+    if (!voice.busy()) continue;
+    const bool wasPlaying = voice.playing();
+    const bool busy = voice.render(out, frames);
+    if (voice.playing()) {
       m.publish(slot);
-    } else {
-      m.release(slot);
+    } else if (wasPlaying) {
+      m.end(slot);
     }
+    if (!busy) m.release(slot);
   }
   m.limiter.process(out, frames);
 }

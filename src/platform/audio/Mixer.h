@@ -42,8 +42,11 @@ struct StereoPeak {
 // its threshold (-1 dBFS) the limiter leaves the signal untouched.
 class Mixer {
  public:
+  // Frames (~2.7 ms) of the fade of a stopped playback, and of each half of a restart.
+  static constexpr int kFadeFrames = 128;
+
   struct Config {
-    int maxVoices = 128;       // playbacks at once, fading ones included
+    int maxVoices = 128;       // playbacks at once, stopped ones still fading out included
     int queueCapacity = 4096;  // commands in flight between app and audio thread
   };
 
@@ -61,7 +64,18 @@ class Mixer {
   Playback start(const Sound& sound, double offsetMs, int loops);
   // Sets the playback's volume from the next block on. Values are clamped to 0..1 here.
   void setVolume(Playback playback, double volume);
-  // Stops the playback; it fades out within a few ms so the cut does not click.
+  // Stops `playback` and starts `sound` in its place, in its voice, so however many restarts
+  // come between two blocks they hold one voice. On the first frame of the block the old
+  // playback starts to fade out and the new one to rise, both over kFadeFrames, so the restart
+  // does not click; a volume set in the same batch is what the new one rises to (0 keeps it
+  // silent). A voice fades up to four stopped or replaced playbacks at once: only restarts in
+  // every block, with blocks shorter than kFadeFrames / 4, cut a fade short. Returns the new
+  // handle; the old one reads as ended. An invalid `playback`, or one whose voice a later start
+  // took, gives a start in a free voice that rises the same way (when none is free the start
+  // is dropped and counted, as start()'s). When the command queue is full nothing changes and
+  // `playback` is returned.
+  Playback restart(Playback playback, const Sound& sound, double offsetMs, int loops);
+  // Stops the playback; it fades out over kFadeFrames so the cut does not click.
   void stop(Playback playback);
   // Publishes the commands made since the last commit as one batch.
   void commit();

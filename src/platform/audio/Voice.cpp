@@ -17,98 +17,28 @@ int32_t magnitude(float x) {
 
 }  // namespace
 
-StereoPeak Voice::peak() const {
-  return {std::max(windowPeak_[0], previousPeak_[0]), std::max(windowPeak_[1], previousPeak_[1])};
+void Voice::Stream::startRamp(float target, int length) {
+  rampFrom = gain;
+  rampTo = target;
+  rampLength = length;
+  rampDone = 0;
 }
 
-void Voice::start(const MixerCommand& command) {
-  *this = Voice{};
-  playing_ = true;
-  generation_ = command.generation;
-  samples_ = command.samples;
-  frames_ = command.frames;
-  position_ = command.offsetFrames;
-  passesLeft_ = command.loops;
+int Voice::Stream::span(int wanted) const {
+  int64_t n = std::min<int64_t>(wanted, frames - position);
+  if (ramping()) n = std::min<int64_t>(n, rampLength - rampDone);
+  return static_cast<int>(n);
 }
 
-void Voice::setVolume(float volume) {
-  if (!sounded_) {
-    gain_ = rampTo_ = volume;
-    rampLength_ = rampDone_ = 0;
-    return;
-  }
-  if (volume == (ramping() ? rampTo_ : gain_)) return;
-  rampTo(volume, kVolumeRampFrames);
-}
-
-bool Voice::stop() {
-  stopping_ = true;
-  if (!sounded_ || (gain_ == 0 && !ramping())) {
-    playing_ = false;
-    return true;
-  }
-  rampTo(0, kStopFadeFrames);
-  return false;
-}
-
-void Voice::rampTo(float target, int frames) {
-  rampFrom_ = gain_;
-  rampTo_ = target;
-  rampLength_ = frames;
-  rampDone_ = 0;
-}
-
-bool Voice::render(float* out, int frames) {
-  int done = 0;
-  while (playing_ && done < frames) {
-    int64_t span = std::min<int64_t>(frames - done, frames_ - position_);
-    span = std::min<int64_t>(span, windowLeft_);
-    if (ramping()) span = std::min<int64_t>(span, rampLength_ - rampDone_);
-    const int n = static_cast<int>(span);
-
-    mixSpan(out + 2 * done, n);
-    done += n;
-    position_ += n;
-    windowLeft_ -= n;
-
-    if (windowLeft_ == 0) {
-      std::copy(windowPeak_, windowPeak_ + 2, previousPeak_);
-      windowPeak_[0] = windowPeak_[1] = 0;
-      windowLeft_ = kPeakWindowFrames;
-    }
-    if (rampLength_ > 0 && !ramping()) {
-      gain_ = rampTo_;
-      rampLength_ = rampDone_ = 0;
-      if (stopping_) playing_ = false;
-    }
-    if (position_ == frames_) {
-      position_ = 0;
-      if (--passesLeft_ <= 0) playing_ = false;
-    }
-  }
-  sounded_ = true;
-  return playing_;
-}
-
-void Voice::mixSpan(float* out, int frames) {
-  const float* in = samples_ + 2 * position_;
-  int32_t peakLeft = magnitude(windowPeak_[0]);
-  int32_t peakRight = magnitude(windowPeak_[1]);
+void Voice::Stream::mix(float* out, int n, float peak[2]) {
+  const float* in = samples + 2 * position;
+  int32_t peakLeft = magnitude(peak[0]);
+  int32_t peakRight = magnitude(peak[1]);
   if (ramping()) {
     // std::lerp lands exactly on the target at the ramp's last frame.
-    const float length = static_cast<float>(rampLength_);
-    for (int i = 0; i < frames; ++i) {
-      gain_ = std::lerp(rampFrom_, rampTo_, static_cast<float>(++rampDone_) / length);
-      const float left = in[2 * i] * gain_;
-      const float right = in[2 * i + 1] * gain_;
-      out[2 * i] += left;
-      out[2 * i + 1] += right;
-      peakLeft = std::max(peakLeft, magnitude(left));
-      peakRight = std::max(peakRight, magnitude(right));
-    }
-  } else if (gain_ != 0) {
-    const float gain = gain_;
-    for (int i = 0; i < frames; ++i) {
+    const float length = static_cast<float>(rampLength);
+    for (int i = 0; i < n; ++i) {
+      gain = std::lerp(rampFrom, rampTo, static_cast<float>(++rampDone) / length);
       const float left = in[2 * i] * gain;
       const float right = in[2 * i + 1] * gain;
       out[2 * i] += left;
@@ -116,10 +46,129 @@ void Voice::mixSpan(float* out, int frames) {
       peakLeft = std::max(peakLeft, magnitude(left));
       peakRight = std::max(peakRight, magnitude(right));
     }
+  } else if (gain != 0) {
+    const float g = gain;
+    for (int i = 0; i < n; ++i) {
+      const float left = in[2 * i] * g;
+      const float right = in[2 * i + 1] * g;
+      out[2 * i] += left;
+      out[2 * i + 1] += right;
+      peakLeft = std::max(peakLeft, magnitude(left));
+      peakRight = std::max(peakRight, magnitude(right));
+    }
   }
-  // A silent voice (most of the pads' loops, most of the time) only moves its position on.
-  windowPeak_[0] = std::bit_cast<float>(peakLeft);
-  windowPeak_[1] = std::bit_cast<float>(peakRight);
+  // A silent stream (most of the pads' loops, most of the time) only moves its position on.
+  peak[0] = std::bit_cast<float>(peakLeft);
+  peak[1] = std::bit_cast<float>(peakRight);
+}
+
+bool Voice::Stream::advance(int n) {
+  position += n;
+  if (rampLength > 0 && !ramping()) {
+    gain = rampTo;
+    rampLength = rampDone = 0;
+  }
+  if (position == frames) {
+    position = 0;
+    --passesLeft;
+  }
+  return passesLeft > 0;
+}
+
+StereoPeak Voice::peak() const {
+  return {std::max(windowPeak_[0], previousPeak_[0]), std::max(windowPeak_[1], previousPeak_[1])};
+}
+
+void Voice::start(const MixerCommand& command) {
+  if (command.type == MixerCommand::Type::Restart) retire();
+  playing_ = true;
+  generation_ = command.generation;
+  main_ = Stream{.samples = command.samples,
+                 .frames = command.frames,
+                 .position = command.offsetFrames,
+                 .passesLeft = command.loops};
+  sounded_ = false;
+  rises_ = command.type == MixerCommand::Type::Restart;
+  if (rises_) setVolume(1);
+  windowPeak_[0] = windowPeak_[1] = previousPeak_[0] = previousPeak_[1] = 0;
+  windowLeft_ = kPeakWindowFrames;
+}
+
+void Voice::setVolume(float volume) {
+  if (!sounded_) {
+    main_.gain = main_.rampTo = volume;
+    main_.rampLength = main_.rampDone = 0;
+    if (rises_ && volume != 0) {
+      main_.gain = 0;
+      main_.startRamp(volume, kFadeFrames);
+    }
+    return;
+  }
+  if (volume == (main_.ramping() ? main_.rampTo : main_.gain)) return;
+  main_.startRamp(volume, kVolumeRampFrames);
+}
+
+void Voice::stop() {
+  retire();
+  playing_ = false;
+}
+
+void Voice::retire() {
+  if (!playing_ || !sounded_ || !main_.audible()) return;
+  // A free tail, or else the one nearest the end of its fade.
+  Stream* tail = &tails_[0];
+  for (Stream& t : tails_) {
+    if (t.passesLeft <= 0) {
+      tail = &t;
+      break;
+    }
+    if (t.rampLength - t.rampDone < tail->rampLength - tail->rampDone) tail = &t;
+  }
+  if (tail->passesLeft <= 0) ++fading_;
+  *tail = main_;
+  tail->startRamp(0, kFadeFrames);
+}
+
+bool Voice::render(float* out, int frames) {
+  if (playing_) renderPlayback(out, frames);
+  if (fading_ > 0) {
+    for (Stream& tail : tails_) {
+      if (tail.passesLeft > 0) renderTail(tail, out, frames);
+    }
+  }
+  return busy();
+}
+
+void Voice::renderPlayback(float* out, int frames) {
+  int done = 0;
+  while (playing_ && done < frames) {
+    const int n = main_.span(std::min(frames - done, windowLeft_));
+    main_.mix(out + 2 * done, n, windowPeak_);
+    done += n;
+    windowLeft_ -= n;
+    if (windowLeft_ == 0) {
+      std::copy(windowPeak_, windowPeak_ + 2, previousPeak_);
+      windowPeak_[0] = windowPeak_[1] = 0;
+      windowLeft_ = kPeakWindowFrames;
+    }
+    playing_ = main_.advance(n);
+  }
+  sounded_ = true;
+}
+
+void Voice::renderTail(Stream& tail, float* out, int frames) {
+  int done = 0;
+  while (tail.passesLeft > 0 && done < frames) {
+    const int n = tail.span(frames - done);
+    float unused[2] = {0, 0};
+    tail.mix(out + 2 * done, n, unused);
+    done += n;
+    // Its fade is over: the tail is free.
+    if (!tail.advance(n) || !tail.audible()) {
+      tail.passesLeft = 0;
+      --fading_;
+    }
+  }
 }
 
 }  // namespace pads

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/audio/Mixer.h"
@@ -7,56 +8,83 @@
 
 namespace pads {
 
-// One playback as the audio thread sees it: where it is in its sound, how many passes are left,
-// its gain and the peaks it produced. Audio thread only; every call is real-time safe.
+// One voice slot as the audio thread sees it: its playback (where it is in its sound, how many
+// passes are left, its gain and the peaks it produced) and the fading tails of the playbacks it
+// stopped or restarted. Audio thread only; every call is real-time safe.
 class Voice {
  public:
-  static constexpr int kVolumeRampFrames = 64;   // ~1.3 ms: long enough to avoid zipper noise
-  static constexpr int kStopFadeFrames = 128;    // ~2.7 ms: a stop without a click
+  static constexpr int kVolumeRampFrames = 64;  // ~1.3 ms: long enough to avoid zipper noise
+  static constexpr int kFadeFrames = Mixer::kFadeFrames;
   static constexpr int kPeakWindowFrames = 800;  // 1/60 s: one reading per displayed frame
+  // Fades at once per voice. A stop or restart with all of them busy cuts the one nearest its
+  // end short: only more than kTailCount restarts within one fade do that (restarts in every
+  // block with blocks under kFadeFrames / kTailCount frames).
+  static constexpr int kTailCount = 4;  // Mixer::restart's contract names the number
 
+  // True while its playback runs.
   bool playing() const { return playing_; }
+  // True while its playback runs or a tail still fades: the slot is not free yet.
+  bool busy() const { return playing_ || fading_ > 0; }
   uint32_t generation() const { return generation_; }
-  bool stopping() const { return stopping_; }
-  int64_t position() const { return position_; }
-  // The largest absolute sample per side over the current and the previous peak window.
+  int64_t position() const { return main_.position; }
+  // The largest absolute sample per side of the playback over the current and the previous
+  // peak window; the tails are not part of it.
   StereoPeak peak() const;
 
+  // Start: a new playback in a free voice. Restart: the new playback replaces the current one,
+  // which fades out over kFadeFrames as a tail while the new one rises over the same frames.
   void start(const MixerCommand& command);
-  // Before the voice has produced any sound the volume applies at once; after, it ramps.
+  // Before the playback has produced any sound the volume applies at once (a restarted one
+  // rises to it); after, it ramps.
   void setVolume(float volume);
-  // Fades out and ends. Returns true when the voice ended at once (it was silent anyway).
-  bool stop();
+  // Ends the playback at once; what it was playing fades out as a tail.
+  void stop();
 
-  // Adds `frames` frames of this voice into `out`. Returns false once the voice has ended
-  // (its passes are used up or its stop fade is done); it then adds nothing more.
+  // Adds `frames` frames of the playback and the tails into `out`. Returns busy().
   bool render(float* out, int frames);
 
  private:
-  // Mixes `frames` frames from the current position, none crossing the end of the sound, the
-  // end of a ramp or the end of a peak window.
-  void mixSpan(float* out, int frames);
-  void rampTo(float target, int frames);
-  bool ramping() const { return rampDone_ < rampLength_; }
+  // A run through a sound at a gain that may be ramping.
+  struct Stream {
+    const float* samples = nullptr;  // interleaved stereo
+    int64_t frames = 0;
+    int64_t position = 0;
+    int32_t passesLeft = 0;
+    float gain = 1;  // the gain of the last frame mixed
+    float rampFrom = 1;
+    float rampTo = 1;
+    int rampLength = 0;
+    int rampDone = 0;
+
+    bool ramping() const { return rampDone < rampLength; }
+    bool audible() const { return gain != 0 || ramping(); }
+    void startRamp(float target, int length);
+    // Frames from here, at most `wanted`, up to the sound's end or the ramp's end.
+    int span(int wanted) const;
+    // Adds `frames` frames (a span) into `out`, raising the peaks (left, right) to what it
+    // added.
+    void mix(float* out, int frames, float peak[2]);
+    // Moves on by `frames` frames (a span). Returns false once its passes are used up.
+    bool advance(int frames);
+  };
+
+  // The playback fades out as a tail, if it ever sounded and still does.
+  void retire();
+  void renderPlayback(float* out, int frames);
+  void renderTail(Stream& tail, float* out, int frames);
 
   bool playing_ = false;
+  bool sounded_ = false;  // the playback has rendered at least one frame
+  bool rises_ = false;    // a restarted playback that has not sounded yet: it rises to its volume
+  int fading_ = 0;        // tails in use
   uint32_t generation_ = 0;
-  const float* samples_ = nullptr;
-  int64_t frames_ = 0;
-  int64_t position_ = 0;
-  int32_t passesLeft_ = 0;
-
-  bool sounded_ = false;  // has rendered at least one frame
-  bool stopping_ = false;
-  float gain_ = 1;  // the gain of the last frame rendered
-  float rampFrom_ = 1;
-  float rampTo_ = 1;
-  int rampLength_ = 0;
-  int rampDone_ = 0;
+  Stream main_;
 
   float windowPeak_[2] = {0, 0};
   float previousPeak_[2] = {0, 0};
   int windowLeft_ = kPeakWindowFrames;
+
+  std::array<Stream, kTailCount> tails_{};  // passesLeft 0: free
 };
 
 }  // namespace pads

@@ -13,7 +13,8 @@ namespace pads {
 namespace {
 
 // The app thread drives the mixer while an audio thread renders, as on the device; under the
-// thread sanitizer this checks the hand-over of voices and readings between the two.
+// thread sanitizer this checks the hand-over of voices and readings between the two. The loops
+// restart now and then, several times over, with 48 voices for them and the one-shots.
 TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
   std::vector<Sound> loops;
   for (int i = 0; i < 31; ++i) loops.push_back(test::positionSound(3000 + 97 * i));
@@ -36,20 +37,36 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
     }
   });
 
+  const auto waitForBlocks = [&blocks](int64_t count) {
+    const int64_t seen = blocks.load(std::memory_order_acquire);
+    while (blocks.load(std::memory_order_acquire) < seen + count) std::this_thread::yield();
+  };
+  // All 31 loops restarted together, `times` times in one batch or in batches of their own.
+  std::vector<Playback> replaced;
+  const auto restartAll = [&](int times, bool ownBatches) {
+    for (int r = 0; r < times; ++r) {
+      for (size_t i = 0; i < pads.size(); ++i) {
+        replaced.push_back(pads[i]);
+        pads[i] = mixer.restart(pads[i], loops[i], 0, 9999);
+      }
+      if (ownBatches) mixer.commit();
+    }
+  };
+
   std::mt19937 random(7);
   std::vector<Playback> shots;
   int badReadings = 0;
   for (int step = 0; step < 1500; ++step) {
     // Like the app's frames: at least one block goes by between two batches.
-    const int64_t seen = blocks.load(std::memory_order_acquire);
-    while (blocks.load(std::memory_order_acquire) == seen) std::this_thread::yield();
+    waitForBlocks(1);
     const Playback pad = pads[random() % pads.size()];
     mixer.setVolume(pad, static_cast<double>(random() % 5) / 4);
     if (random() % 4 == 0) shots.push_back(mixer.start(oneShot, 0, 1));
     if (random() % 8 == 0 && !shots.empty()) mixer.stop(shots[random() % shots.size()]);
+    if (random() % 16 == 0) restartAll(1 + static_cast<int>(random() % 6), random() % 2 == 0);
     mixer.commit();
+    // Once ended, always ended: every reading after that must be 0.
     for (const Playback& shot : shots) {
-      // Once ended, always ended: every reading after that must be 0.
       if (mixer.ended(shot)) {
         const StereoPeak peak = mixer.peak(shot);
         if (peak.left != 0 || peak.right != 0 || mixer.position(shot) != 0) ++badReadings;
@@ -57,15 +74,31 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
         ++badReadings;
       }
     }
+    for (const Playback& old : replaced) {
+      const StereoPeak peak = mixer.peak(old);
+      if (!mixer.ended(old) || peak.left != 0 || peak.right != 0 || mixer.position(old) != 0)
+        ++badReadings;
+    }
     if (shots.size() > 64) shots.erase(shots.begin(), shots.begin() + 32);
+    if (replaced.size() > 400) replaced.clear();
   }
+  // A last restart, read once two blocks have played: every loop on the same frame.
+  restartAll(3, false);
+  mixer.commit();
+  waitForBlocks(3);
   done.store(true, std::memory_order_release);
   audio.join();
 
   EXPECT_EQ(badReadings, 0);
   EXPECT_LE(loudest, 1.0f);
   EXPECT_EQ(mixer.droppedCommands(), 0u);
-  for (const Playback& pad : pads) EXPECT_FALSE(mixer.ended(pad));
+  EXPECT_EQ(mixer.droppedStarts(), 0u);
+  const int64_t common = mixer.position(pads[0]);
+  EXPECT_GE(common, 2 * 256);
+  for (const Playback& pad : pads) {
+    EXPECT_FALSE(mixer.ended(pad));
+    EXPECT_EQ(mixer.position(pad), common);
+  }
 }
 
 }  // namespace
