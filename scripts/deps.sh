@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the toy needs that are missing: "build" for building and
 # running the program, "web" for that plus building and serving the page, "test" for all of
-# that plus the test and benchmark tools.
+# that plus the test and benchmark tools, "fuzz" for the fuzz targets (clang with libFuzzer).
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
        libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev)
-test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool sox imagemagick python3
-      x11-utils)
+# xfonts-base: SDL's X11 message box needs the core X fonts, which Xvfb lacks without it.
+test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool
+      sox imagemagick python3 x11-utils)
 # The page: the compiler, and the browser its tests drive (node and npm come with nodejs).
 web=(emscripten node-acorn chromium nodejs openssl)
+fuzz=("${build[@]}" clang libclang-rt-14-dev)
 
 case "${1:-build}" in
   build) wanted=("${build[@]}") ;;
   test) wanted=("${test[@]}" "${web[@]}") ;;
   web) wanted=("${build[@]}" "${web[@]}") ;;
-  *) echo "usage: $0 [build|test|web]" >&2; exit 2 ;;
+  fuzz) wanted=("${fuzz[@]}") ;;
+  *) echo "usage: $0 [build|test|web|fuzz]" >&2; exit 2 ;;
 esac
 
 missing=()

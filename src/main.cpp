@@ -1,10 +1,12 @@
 // The desktop program: finds its assets beside the executable, loads the layout and the
 // sounds, builds the platform and the app, and only then opens the window. Any bad input
-// ends it with one line on stderr and exit code 1.
+// ends it with one line on stderr (shown in a message box too where a display is available)
+// and exit code 1.
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <stdexcept>
@@ -31,12 +33,42 @@ std::filesystem::path assetFolder() {
   return folder;
 }
 
+// The message broken at spaces into lines of at most about `width` characters, as a message
+// box does not wrap text itself.
+std::string wrapped(const std::string& message, size_t width) {
+  std::string out;
+  size_t lineStart = 0;
+  for (size_t at = 0; at < message.size();) {
+    size_t end = message.find(' ', at);
+    if (end == std::string::npos) end = message.size();
+    if (end - lineStart > width && at > lineStart) {
+      out.back() = '\n';
+      lineStart = at;
+    }
+    out.append(message, at, end - at);
+    if (end < message.size()) out.push_back(' ');
+    at = end + 1;
+  }
+  return out;
+}
+
+// Started from a desktop, standard error goes nowhere anyone looks, so a failure is also shown
+// in a message box. Without a display the box fails at once and only the line remains.
+// LOOPPADS_NO_MESSAGE_BOX set (to anything) leaves it at the line, for scripts and tests.
+void reportFailure(const std::string& message) {
+  std::fprintf(stderr, "looppads: %s\n", message.c_str());
+  if (std::getenv("LOOPPADS_NO_MESSAGE_BOX") == nullptr)
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, wrapped(message, 80).c_str(), nullptr);
+}
+
 int runToy() {
   const std::filesystem::path assets = assetFolder();
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
   const pads::SoundLibrary sounds =
       pads::loadSoundFolder(assets / "sounds", pads::App::soundNames());
+  if (const std::string warning = pads::App::loopLengthWarning(sounds); !warning.empty())
+    std::fprintf(stderr, "looppads: %s\n", warning.c_str());
   const pads::Addresses links(pads::LinkSettings::fromBuild());
   const pads::HouseAdSettings ads{pads::settings::kAdsAvailable, pads::settings::kAdsSucceed,
                                   links.promo2()};
@@ -56,9 +88,9 @@ int main(int, char*[]) {
   try {
     return runToy();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "looppads: %s\n", e.what());
+    reportFailure(e.what());
   } catch (...) {
-    std::fprintf(stderr, "looppads: stopped by an unknown failure\n");
+    reportFailure("stopped by an unknown failure");
   }
   return 1;
 }

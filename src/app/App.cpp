@@ -14,6 +14,22 @@ std::vector<std::string> App::soundNames() {
   return names;
 }
 
+std::string App::loopLengthWarning(const SoundLibrary& sounds) {
+  const int64_t length = sounds.get("b1").frames();
+  std::string differing;
+  int count = 0;
+  for (int n = 2; n <= kPadCount; ++n) {
+    const Sound& loop = sounds.get(padElementName("b", n));
+    if (loop.frames() == length) continue;
+    differing +=
+        (count++ == 0 ? "" : ", ") + loop.name + " (" + std::to_string(loop.frames()) + " frames)";
+  }
+  if (count == 0) return "";
+  return (count == 1 ? "loop " : "loops ") + differing + (count == 1 ? " differs" : " differ") +
+         " in length from b1 (" + std::to_string(length) +
+         " frames at 48 kHz); they play, but drift out of step";
+}
+
 App::App(Services services, const SoundLibrary& sounds)
     : services_(services),
       bank_(services.scene, services.mixer, sounds),

@@ -31,6 +31,9 @@ class App {
  public:
   // The sound files the toy plays: the loops b1 to b31, then the one-shots stomp and bd.
   static std::vector<std::string> soundNames();
+  // One line for the user naming the loops whose length differs from b1's, or "" when all are
+  // equal. Such loops play, but drift out of step with the others as they repeat.
+  static std::string loopLengthWarning(const SoundLibrary& sounds);
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
   // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source

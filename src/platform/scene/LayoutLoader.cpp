@@ -1,10 +1,14 @@
 #include "platform/scene/LayoutLoader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/AssetError.h"
 
@@ -43,6 +47,47 @@ T field(const json& obj, const char* key, T fallback, const std::string& where) 
   }
 }
 
+// The largest extent a layout, an element or a look may have, in layout units: far beyond any
+// screen, and small enough that the renderer's pixel sizes stay in range.
+constexpr double kMaxExtent = 16384;
+
+// A number of `key` inside [low, high]; NaN and infinities are refused (a JSON number too
+// large for a double reads as infinity).
+double number(const json& obj, const char* key, double fallback, double low, double high,
+              const std::string& where) {
+  const auto value = field<double>(obj, key, fallback, where);
+  if (!(value >= low && value <= high)) {
+    std::ostringstream range;
+    range << low << " to " << high;
+    throw Bad{where + ": '" + key + "' must be a number from " + range.str()};
+  }
+  return value;
+}
+double extent(const json& obj, const char* key, double fallback, const std::string& where) {
+  return number(obj, key, fallback, 0, kMaxExtent, where);
+}
+
+// Says what is wrong with the parent of element `name`, which is not laid out before it: it
+// does not exist, its chain of parents comes back to itself, or it merely comes later.
+std::string parentProblem(const std::string& name, const std::string& parent,
+                          const std::unordered_map<std::string, std::string>& parents) {
+  const std::string where = "element '" + name + "'";
+  if (!parents.contains(parent))
+    return where + " names parent '" + parent + "', which the layout lacks";
+  std::vector<std::string> chain = {name};
+  for (auto at = parents.find(name); at != parents.end() && !at->second.empty();
+       at = parents.find(at->second)) {
+    const bool seen = std::find(chain.begin(), chain.end(), at->second) != chain.end();
+    chain.push_back(at->second);
+    if (seen) {
+      std::string cycle;
+      for (const std::string& link : chain) cycle += (cycle.empty() ? "" : " -> ") + link;
+      return where + " is its own ancestor: " + cycle;
+    }
+  }
+  return where + " names parent '" + parent + "', laid out after it (parents come first)";
+}
+
 // One of the named values of `key`; the first is the default when the key is absent.
 template <typename T>
 T choice(const json& obj, const char* key, const std::string& where,
@@ -70,15 +115,15 @@ Look parseLook(const json& v, const std::string& where) {
   color("glow", look.glow);
   color("textColor", look.textColor);
   color("selectedFill", look.selectedFill);
-  look.strokeWidth = field<float>(v, "strokeWidth", 0, where);
-  look.radius = field<float>(v, "radius", 0, where);
-  look.glowRadius = field<float>(v, "glowRadius", 0, where);
+  look.strokeWidth = static_cast<float>(extent(v, "strokeWidth", 0, where));
+  look.radius = static_cast<float>(extent(v, "radius", 0, where));
+  look.glowRadius = static_cast<float>(extent(v, "glowRadius", 0, where));
   look.blend = choice<Look::Blend>(v, "blend", where,
                                    {{"normal", Look::Blend::Normal},
                                     {"add", Look::Blend::Add},
                                     {"multiply", Look::Blend::Multiply}});
   look.text = field<std::string>(v, "text", "", where);
-  look.textSize = field<float>(v, "textSize", 14, where);
+  look.textSize = static_cast<float>(extent(v, "textSize", 14, where));
   look.bold = field<bool>(v, "bold", false, where);
   look.align = choice<Look::Align>(v, "align", where,
                                    {{"center", Look::Align::Center},
@@ -91,7 +136,9 @@ Layout build(const json& doc) {
   if (!doc.is_object()) throw Bad{"the layout is not a JSON object"};
   const double width = field<double>(doc, "width", 0, "layout");
   const double height = field<double>(doc, "height", 0, "layout");
-  if (!(width > 0 && height > 0)) throw Bad{"layout width and height must be positive"};
+  if (!(width > 0 && height > 0 && width <= kMaxExtent && height <= kMaxExtent))
+    throw Bad{"layout width and height must be positive, at most " +
+              std::to_string(static_cast<int>(kMaxExtent))};
 
   Layout layout;
   layout.scene = std::make_unique<Scene>(width, height);
@@ -102,9 +149,19 @@ Layout build(const json& doc) {
   const auto elements = doc.find("elements");
   if (elements == doc.end() || !elements->is_array()) throw Bad{"'elements' is not a list"};
 
+  // Every element's parent by name, to tell a missing parent from a cycle or a late one.
+  std::unordered_map<std::string, std::string> parents;
+  for (const json& e : *elements) {
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string()) continue;
+    const auto parent = e.find("parent");
+    parents.emplace(e["name"].get<std::string>(),
+                    parent != e.end() && parent->is_string() ? parent->get<std::string>() : "");
+  }
+
   Scene& scene = *layout.scene;
   for (const json& e : *elements) {
-    if (!e.is_object() || !e.contains("name") || !e["name"].is_string())
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
+        e["name"].get_ref<const std::string&>().empty())
       throw Bad{"an element has no name"};
     const std::string name = e["name"].get<std::string>();
     const std::string where = "element '" + name + "'";
@@ -114,7 +171,7 @@ Layout build(const json& doc) {
     const std::string parentName = field<std::string>(e, "parent", "", where);
     if (!parentName.empty()) {
       parent = scene.find(parentName);
-      if (!parent) throw Bad{where + " names parent '" + parentName + "', not laid out before it"};
+      if (!parent) throw Bad{parentProblem(name, parentName, parents)};
     }
     if (!e.contains("kind")) throw Bad{where + " has no kind"};
     const ElementKind kind = choice<ElementKind>(e, "kind", where,
@@ -125,11 +182,11 @@ Layout build(const json& doc) {
                                                   {"text", ElementKind::Text},
                                                   {"input", ElementKind::Input}});
     Element& el = scene.add(name, kind, parent);
-    el.setX(field<double>(e, "x", 0, where));
-    el.setY(field<double>(e, "y", 0, where));
-    el.setSize(field<double>(e, "w", 0, where), field<double>(e, "h", 0, where));
+    el.setX(number(e, "x", 0, -kMaxExtent, kMaxExtent, where));
+    el.setY(number(e, "y", 0, -kMaxExtent, kMaxExtent, where));
+    el.setSize(extent(e, "w", 0, where), extent(e, "h", 0, where));
     el.setVisible(field<bool>(e, "visible", true, where));
-    el.setOpacity(field<double>(e, "opacity", 1, where));
+    el.setOpacity(number(e, "opacity", 1, 0, kMaxExtent, where));
     const bool takesInput =
         kind == ElementKind::Button || kind == ElementKind::Radio || kind == ElementKind::Input;
     el.setMouseEnabled(field<bool>(e, "input", takesInput, where));
@@ -156,19 +213,26 @@ Layout parseLayout(std::string_view text, const std::filesystem::path& file) {
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A syntax error, or a number too large for a double (nlohmann's out_of_range).
     throw AssetError(file, std::string("not valid JSON: ") + e.what());
   }
   try {
     return build(doc);
   } catch (const Bad& bad) {
     throw AssetError(file, bad.problem);
+  } catch (const json::exception& e) {
+    throw AssetError(file, std::string("malformed: ") + e.what());
   }
 }
 
 Layout loadLayout(const std::filesystem::path& file) {
+  errno = 0;
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw AssetError(file, "cannot open the layout file");
+  if (!in) {
+    // The file stream keeps no reason; the open(2) under it leaves one in errno.
+    throw AssetError(file, errno == EACCES ? "permission denied" : "cannot open the layout file");
+  }
   std::stringstream text;
   text << in.rdbuf();
   return parseLayout(text.str(), file);

@@ -25,6 +25,11 @@ namespace pads {
 // "stroke", "strokeWidth", "radius", "glow", "glowRadius", "blend": "normal"|"add"|"multiply",
 // "text", "textColor", "textSize", "bold", "align": "center"|"left"|"right", "selectedFill" }.
 //
+// Names are unique and not empty. Every number is finite: the layout's width and height above
+// 0 and at most 16384, element sizes, stroke widths, radii and text sizes 0 to 16384, positions
+// -16384 to 16384, opacities 0 to 16384 (above 1 is opaque). A parent that does not exist,
+// that comes later or whose chain of parents leads back to the element is an error of its own.
+//
 // Throws AssetError naming the file and what is wrong.
 struct Layout {
   std::unique_ptr<Scene> scene;

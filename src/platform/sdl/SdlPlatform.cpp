@@ -34,7 +34,7 @@ int SdlPlatform::run(std::function<void()> startup) {
   window_ = std::make_unique<SdlWindow>(title_.c_str(), static_cast<int>(scene_->width()),
                                         static_cast<int>(scene_->height()));
   renderer_ = std::make_unique<SdlSceneRenderer>(window_->renderer(), fonts_);
-  audio_ = std::make_unique<SdlAudioDevice>(mixer_);
+  audio_ = std::make_unique<SdlAudioDevice>(mixer_, audioBackend_);
   system_.windowOpened();
   updateViews();
   framePeriodMs_ = 1000 / window_->refreshHz();
@@ -127,6 +127,9 @@ void SdlPlatform::handle(const SDL_Event& event) {
       return;
     case SDL_AUDIODEVICEREMOVED:
       if (!event.adevice.iscapture) audio_->deviceRemoved(event.adevice.which, clock_.preciseMs());
+      return;
+    case SDL_AUDIODEVICEADDED:
+      if (!event.adevice.iscapture) audio_->deviceAdded(clock_.preciseMs());
       return;
     default:
       input_.handle(event);

@@ -10,6 +10,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
+#include "platform/sdl/AudioBackend.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlFonts.h"
 #include "platform/sdl/SdlInput.h"
@@ -37,7 +38,8 @@ class SdlWindow;
 // display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
 // timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
 // input is handled the moment it arrives. The sound commands of every input event, every due
-// moment of the timers and every frame's handlers are committed as one batch each.
+// moment of the timers and every frame's handlers are committed as one batch each. Output
+// devices removed and added go to the sound device, which goes on silent and comes back.
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:
@@ -88,6 +90,7 @@ class SdlPlatform {
   double framePeriodMs_ = 0;
   double nextFrameMs_ = 0;
 
+  SdlAudioBackend audioBackend_;
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlSceneRenderer> renderer_;

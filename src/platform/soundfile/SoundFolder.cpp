@@ -21,8 +21,10 @@ SoundLibrary loadSoundFolder(const std::filesystem::path& folder,
     bool found = false;
     for (const char* extension : kExtensions) {
       const std::filesystem::path file = folder / (name + extension);
+      // A file that cannot even be looked at (a folder without permission) is not skipped:
+      // loading it says why.
       std::error_code error;
-      if (!std::filesystem::exists(file, error)) continue;
+      if (!std::filesystem::exists(file, error) && !error) continue;
       library.add(loadSound(file, name));
       found = true;
       break;

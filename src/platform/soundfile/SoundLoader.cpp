@@ -2,8 +2,11 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,20 +25,70 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
 
 constexpr sf_count_t kReadFrames = 16384;
 // Channels past the first two (centre, surrounds, LFE) are folded into both sides at -3 dB,
 // so nothing in the file is lost and a centred part stays centred.
 constexpr float kFoldGain = 0.70710678f;
 
-void checkReadable(const std::filesystem::path& file) {
+std::string describe(std::error_code error) {
+  if (error == std::errc::permission_denied) return "permission denied";
+  return "cannot be read (" + error.message() + ")";
+}
+
+std::vector<std::byte> readFile(const std::filesystem::path& file) {
   std::error_code error;
   const auto status = std::filesystem::status(file, error);
+  if (error && error != std::errc::no_such_file_or_directory)
+    throw AssetError(file, describe(error));
   if (!std::filesystem::exists(status)) throw AssetError(file, "file not found");
   if (!std::filesystem::is_regular_file(status)) throw AssetError(file, "not a regular file");
-  if (!std::ifstream(file, std::ios::binary)) throw AssetError(file, "cannot be read");
-  if (std::filesystem::file_size(file, error) == 0) throw AssetError(file, "empty file");
+
+  errno = 0;
+  const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.string().c_str(), "rb"));
+  if (!in) throw AssetError(file, describe(std::error_code(errno, std::generic_category())));
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) throw AssetError(file, describe(error));
+  if (size == 0) throw AssetError(file, "empty file");
+  if (size > kMaxSoundFileBytes) throw AssetError(file, "too large: over 1 GiB");
+
+  std::vector<std::byte> bytes(size);
+  if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) {
+    throw AssetError(file, describe(std::error_code(errno, std::generic_category())));
+  }
+  return bytes;
 }
+
+// libsndfile's virtual I/O over bytes in memory.
+struct MemoryFile {
+  std::span<const std::byte> bytes;
+  sf_count_t at = 0;
+
+  static MemoryFile& of(void* user) { return *static_cast<MemoryFile*>(user); }
+  sf_count_t size() const { return static_cast<sf_count_t>(bytes.size()); }
+
+  static sf_count_t length(void* user) { return of(user).size(); }
+  static sf_count_t seek(sf_count_t offset, int whence, void* user) {
+    MemoryFile& m = of(user);
+    const sf_count_t base = whence == SEEK_CUR ? m.at : whence == SEEK_END ? m.size() : 0;
+    // Positions stay within the bytes, so no offset arithmetic can overflow later.
+    if (offset < -base || offset > m.size() - base) return -1;
+    m.at = base + offset;
+    return m.at;
+  }
+  static sf_count_t read(void* out, sf_count_t count, void* user) {
+    MemoryFile& m = of(user);
+    const sf_count_t n = std::clamp<sf_count_t>(count, 0, m.size() - m.at);
+    if (n > 0) std::memcpy(out, m.bytes.data() + m.at, static_cast<size_t>(n));
+    m.at += n;
+    return n;
+  }
+  static sf_count_t write(const void*, sf_count_t, void*) { return 0; }
+  static sf_count_t tell(void* user) { return of(user).at; }
+};
 
 // Appends `frames` frames of `channels`-channel audio to `stereo` as left/right pairs.
 void appendStereo(const std::vector<float>& in, sf_count_t frames, int channels,
@@ -53,26 +106,50 @@ void appendStereo(const std::vector<float>& in, sf_count_t frames, int channels,
   }
 }
 
+std::string tooLong(int64_t frames, int rate) {
+  return "too long: " + std::to_string(frames / rate) + " seconds (at most " +
+         std::to_string(kMaxSoundSeconds / 60) + " minutes)";
+}
+
 }  // namespace
 
 Sound loadSound(const std::filesystem::path& file, std::string name) {
-  checkReadable(file);
+  return decodeSound(readFile(file), file, std::move(name));
+}
 
+Sound decodeSound(std::span<const std::byte> bytes, const std::filesystem::path& file,
+                  std::string name) {
+  if (bytes.empty()) throw AssetError(file, "empty file");
+  MemoryFile memory{bytes};
+  SF_VIRTUAL_IO io{&MemoryFile::length, &MemoryFile::seek, &MemoryFile::read, &MemoryFile::write,
+                   &MemoryFile::tell};
   SF_INFO info{};
-  const SndfilePtr sound(sf_open(file.c_str(), SFM_READ, &info));
+  const SndfilePtr sound(sf_open_virtual(&io, SFM_READ, &info, &memory));
   if (!sound) {
     throw AssetError(file,
                      std::string("not a sound file, or corrupt (") + sf_strerror(nullptr) + ")");
   }
   if (info.channels < 1 || info.samplerate < 1) throw AssetError(file, "bad header");
+  if (info.channels > kMaxSoundChannels) {
+    throw AssetError(file, "too many channels: " + std::to_string(info.channels) + " (at most " +
+                               std::to_string(kMaxSoundChannels) + ")");
+  }
+  if (info.samplerate < kMinSoundRate || info.samplerate > kMaxSoundRate) {
+    throw AssetError(file, "unsupported sample rate " + std::to_string(info.samplerate) + " Hz (" +
+                               std::to_string(kMinSoundRate) + " to " +
+                               std::to_string(kMaxSoundRate) + " Hz are read)");
+  }
   if (info.frames == 0) throw AssetError(file, "holds no audio");
 
+  const int64_t maxFrames = int64_t{kMaxSoundSeconds} * info.samplerate;
   // Streams of unknown length report the largest count; there is nothing to hold them to.
   std::optional<int64_t> promised;
   if (info.frames != SF_COUNT_MAX) promised = info.frames;
-  if (const auto declared = wavDeclaredFrames(file); declared && *declared > info.frames) {
+  if (const auto declared = wavDeclaredFrames(bytes); declared && *declared > info.frames) {
     promised = *declared;
   }
+  if (promised && *promised > maxFrames)
+    throw AssetError(file, tooLong(*promised, info.samplerate));
 
   Sound result{std::move(name), {}};
   std::vector<float> chunk(static_cast<size_t>(kReadFrames * info.channels));
@@ -86,6 +163,7 @@ Sound loadSound(const std::filesystem::path& file, std::string name) {
     }
     appendStereo(chunk, n, info.channels, result.samples);
     read += n;
+    if (read > maxFrames) throw AssetError(file, tooLong(read, info.samplerate));
   }
 
   if (promised && read < *promised) {
@@ -100,6 +178,8 @@ Sound loadSound(const std::filesystem::path& file, std::string name) {
   if (info.samplerate != kSampleRate && !resampleToProgramRate(result.samples, info.samplerate)) {
     throw AssetError(file, "unsupported sample rate " + std::to_string(info.samplerate) + " Hz");
   }
+  // A frame or two at a high rate can round to nothing at ours; a sound is never empty.
+  if (result.samples.empty()) throw AssetError(file, "holds no audio (under one frame at 48 kHz)");
   return result;
 }
 

@@ -1,45 +1,41 @@
 #include "platform/soundfile/WavHeader.h"
 
-#include <array>
 #include <cstring>
-#include <fstream>
 
 namespace pads {
 
 namespace {
 
-uint32_t littleEndian(const char* bytes, int size) {
+uint32_t littleEndian(const std::byte* bytes, int size) {
   uint32_t value = 0;
-  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[i]);
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint32_t>(bytes[i]);
   return value;
+}
+
+bool tagIs(const std::byte* bytes, const char* tag) {
+  return std::memcmp(bytes, tag, 4) == 0;
 }
 
 }  // namespace
 
-std::optional<int64_t> wavDeclaredFrames(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::array<char, 12> riff{};
-  if (!in.read(riff.data(), riff.size())) return std::nullopt;
-  if (std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
+std::optional<int64_t> wavDeclaredFrames(std::span<const std::byte> file) {
+  if (file.size() < 12 || !tagIs(file.data(), "RIFF") || !tagIs(file.data() + 8, "WAVE")) {
     return std::nullopt;
   }
   uint32_t blockAlign = 0;
-  std::array<char, 8> chunk{};
-  while (in.read(chunk.data(), chunk.size())) {
-    const uint32_t size = littleEndian(chunk.data() + 4, 4);
-    if (std::memcmp(chunk.data(), "data", 4) == 0) {
+  // 64-bit positions: a chunk size near 4 GiB must not wrap around.
+  for (uint64_t at = 12; at + 8 <= file.size();) {
+    const std::byte* chunk = file.data() + at;
+    const uint32_t size = littleEndian(chunk + 4, 4);
+    if (tagIs(chunk, "data")) {
       if (blockAlign == 0 || size == 0xFFFFFFFFu) return std::nullopt;
       return size / blockAlign;
     }
-    const std::streamoff skip = static_cast<std::streamoff>(size) + (size & 1);  // word aligned
-    if (std::memcmp(chunk.data(), "fmt ", 4) == 0 && size >= 16) {
-      std::array<char, 16> format{};
-      if (!in.read(format.data(), format.size())) return std::nullopt;
-      blockAlign = littleEndian(format.data() + 12, 2);
-      in.seekg(skip - 16, std::ios::cur);
-    } else {
-      in.seekg(skip, std::ios::cur);
+    if (tagIs(chunk, "fmt ") && size >= 16) {
+      if (at + 8 + 16 > file.size()) return std::nullopt;
+      blockAlign = littleEndian(chunk + 8 + 12, 2);
     }
+    at += 8 + static_cast<uint64_t>(size) + (size & 1);  // chunks are word aligned
   }
   return std::nullopt;
 }

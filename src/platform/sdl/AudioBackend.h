@@ -1,0 +1,41 @@
+#pragma once
+
+#include <SDL_audio.h>
+
+#include <string>
+
+namespace pads {
+
+// The SDL audio calls behind SdlAudioDevice, so that a test can stand in for the sound card,
+// take it away and bring it back. App thread only; the callback given in open() runs on the
+// device's own thread from resume() until close() returns.
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+
+  // Starts the audio subsystem; false when there is no usable audio driver at all.
+  virtual bool init() = 0;
+  virtual void quit() = 0;
+  // Opens the default output paused, asking for `want` and filling in `got`; 0 when none.
+  virtual SDL_AudioDeviceID open(const SDL_AudioSpec& want, SDL_AudioSpec& got) = 0;
+  virtual void resume(SDL_AudioDeviceID device) = 0;
+  // Closes the device; its callback is not running and never runs again once this returns.
+  virtual void close(SDL_AudioDeviceID device) = 0;
+  // Why the last call failed, and the driver's name, for the log lines.
+  virtual std::string error() = 0;
+  virtual std::string driver() = 0;
+};
+
+// The real SDL calls.
+class SdlAudioBackend final : public AudioBackend {
+ public:
+  bool init() override;
+  void quit() override;
+  SDL_AudioDeviceID open(const SDL_AudioSpec& want, SDL_AudioSpec& got) override;
+  void resume(SDL_AudioDeviceID device) override;
+  void close(SDL_AudioDeviceID device) override;
+  std::string error() override;
+  std::string driver() override;
+};
+
+}  // namespace pads
