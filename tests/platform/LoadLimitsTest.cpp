@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/AssetError.h"
+#include "platform/scene/LayoutLoader.h"
 #include "platform/soundfile/SoundFiles.h"
 #include "platform/soundfile/SoundLoader.h"
-#include "platform/scene/LayoutLoader.h"
 
 namespace pads {
 namespace {
