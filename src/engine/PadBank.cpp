@@ -11,7 +11,7 @@ constexpr double kPad1OffKnobY = 32;
 }  // namespace
 
 PadBank::PadBank(Scene& scene, Mixer& mixer, const SoundLibrary& sounds)
-    : scene_(scene), mixer_(mixer), sounds_(sounds) {
+    : mixer_(mixer), sounds_(sounds) {
   for (int n = 1; n <= kPadCount; ++n) {
     Pad& p = pad(n);
     p.number = n;

@@ -62,7 +62,6 @@ class PadBank {
   void silenceAll();
 
  private:
-  Scene& scene_;
   Mixer& mixer_;
   const SoundLibrary& sounds_;
   std::array<Pad, kPadCount> pads_;

@@ -33,6 +33,18 @@ class Scheduler {
   // to `nowMs`. Time never goes back: an earlier `nowMs` only runs what is already due.
   void advanceTo(int64_t nowMs);
 
+  // advanceTo(nowMs), one due moment at a time: after each moment's actions it calls
+  // `afterMoment()` (a backend publishes that moment's sound commands as one batch there), and
+  // it stops early, leaving the rest pending, once `keepGoing()` is false (the program ends).
+  template <class AfterMoment, class KeepGoing>
+  void advanceByMoments(int64_t nowMs, AfterMoment afterMoment, KeepGoing keepGoing) {
+    for (auto due = nextDue(); due && *due <= nowMs && keepGoing(); due = nextDue()) {
+      advanceTo(*due);
+      afterMoment();
+    }
+    if (keepGoing()) advanceTo(nowMs);
+  }
+
   int64_t now() const { return nowMs_; }
   // When the next tick or deferred call is due, if any is pending.
   std::optional<int64_t> nextDue() const;

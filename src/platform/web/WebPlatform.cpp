@@ -78,14 +78,9 @@ void WebPlatform::endEvent() {
 }
 
 void WebPlatform::runDueTimers() {
-  const int64_t now = clock_.steadyMs();
   // Each due moment runs on its own, so the sound commands of one tick form one batch.
-  for (auto due = scheduler_.nextDue(); due && *due <= now && !ending();
-       due = scheduler_.nextDue()) {
-    scheduler_.advanceTo(*due);
-    mixer_.commit();
-  }
-  if (!ending()) scheduler_.advanceTo(now);
+  scheduler_.advanceByMoments(
+      clock_.steadyMs(), [this] { mixer_.commit(); }, [this] { return !ending(); });
 }
 
 void WebPlatform::afterWork() {
