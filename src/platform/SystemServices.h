@@ -8,12 +8,14 @@ namespace pads {
 class Element;
 
 // What the program asks of the operating system beyond window, input and sound.
-// App thread only; no call blocks.
+// App thread only; no call waits for the user or the network (a desktop's first store link may
+// take a few milliseconds to learn whether a store app is installed).
 class SystemServices {
  public:
   virtual ~SystemServices() = default;
   // Opens an address in the system (store app or browser). The address is built by the program
-  // from build-time settings; it is handed over as it stands, never through a shell.
+  // from build-time settings and handed over directly, never through a shell; where no store app
+  // takes a store-app ("market://") address, the store's web page for it opens instead.
   virtual void openAddress(std::string_view address, bool newWindow) = 0;
   // Keeps the device awake, without sleep or dimming, while the program runs.
   virtual void keepAwake() = 0;

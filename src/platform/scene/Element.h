@@ -65,6 +65,10 @@ class Element {
   // Button look: a hand pointer over the element.
   bool buttonMode() const { return buttonMode_; }
   void setButtonMode(bool on) { buttonMode_ = on; }
+  // Whether a hovering pointer shows the hand: buttons, radio buttons and the button look.
+  bool showsHand() const {
+    return buttonMode_ || kind_ == ElementKind::Button || kind_ == ElementKind::Radio;
+  }
   // Whether the element itself takes pointer input. Containers never do; their children may.
   bool mouseEnabled() const { return mouseEnabled_; }
   void setMouseEnabled(bool on) { mouseEnabled_ = on; }

@@ -18,6 +18,8 @@ struct Letterbox {
 
   Point toLayout(Point area) const { return {(area.x - x) / scale, (area.y - y) / scale}; }
   Point toArea(Point layout) const { return {x + layout.x * scale, y + layout.y * scale}; }
+
+  friend bool operator==(const Letterbox&, const Letterbox&) = default;
 };
 
 struct WindowSize {

@@ -187,8 +187,7 @@ void SdlPlatform::updateViews() {
 
 void SdlPlatform::updateCursor() {
   const Element* over = scene_->hovered();
-  window_->setHandCursor(over && (over->buttonMode() || over->kind() == ElementKind::Button ||
-                                  over->kind() == ElementKind::Radio));
+  window_->setHandCursor(over && over->showsHand());
 }
 
 void SdlPlatform::draw() {

@@ -39,11 +39,6 @@ void grow(SDL_Rect& bounds, const SDL_Rect& r) {
     SDL_UnionRect(&bounds, &r, &bounds);
 }
 
-bool sameView(const Letterbox& a, const Letterbox& b) {
-  return a.areaWidth == b.areaWidth && a.areaHeight == b.areaHeight && a.scale == b.scale &&
-         a.x == b.x && a.y == b.y;
-}
-
 }  // namespace
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
@@ -81,7 +76,7 @@ bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
                             const std::function<void()>& between) {
   const int width = pixel(view.areaWidth), height = pixel(view.areaHeight);
   const bool retained = prepareCanvas(width, height);
-  if (!retained || !sameView(view, lastView_) || background.r != lastBackground_.r ||
+  if (!retained || view != lastView_ || background.r != lastBackground_.r ||
       background.g != lastBackground_.g || background.b != lastBackground_.b)
     whole_ = true;
   lastView_ = view;

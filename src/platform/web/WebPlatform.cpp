@@ -114,8 +114,7 @@ void WebPlatform::updateView() {
 
 void WebPlatform::updateCursor() {
   const Element* over = scene_->hovered();
-  const bool hand = over && (over->buttonMode() || over->kind() == ElementKind::Button ||
-                             over->kind() == ElementKind::Radio);
+  const bool hand = over && over->showsHand();
   if (hand == handCursor_) return;
   handCursor_ = hand;
   looppads_set_hand_cursor(hand ? 1 : 0);

@@ -31,17 +31,12 @@ uint32_t pack(Color c, double opacity) {
          static_cast<uint32_t>(c.b) << 8 | alpha;
 }
 
-bool sameView(const Letterbox& a, const Letterbox& b) {
-  return a.areaWidth == b.areaWidth && a.areaHeight == b.areaHeight && a.scale == b.scale &&
-         a.x == b.x && a.y == b.y;
-}
-
 }  // namespace
 
 bool WebSceneRenderer::draw(const Scene& scene, Color background, const Letterbox& view) {
   ops_.clear();
   for (const Element* element : scene.drawOrder()) describe(*element, view);
-  const bool same = drawnOnce_ && ops_ == last_ && sameView(view, lastView_) &&
+  const bool same = drawnOnce_ && ops_ == last_ && view == lastView_ &&
                     background.r == lastBackground_.r && background.g == lastBackground_.g &&
                     background.b == lastBackground_.b;
   std::swap(ops_, last_);
