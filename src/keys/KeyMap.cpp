@@ -102,10 +102,6 @@ KeyEffect liveEffect(int keyCode) {
   return {};
 }
 
-std::span<const PlaybackRow> playbackMap() {
-  return kPlaybackMap;
-}
-
 KeyEffect playbackEffect(unsigned charCode) {
   if (charCode == 0) return {};
   for (const PlaybackRow& row : kPlaybackMap)

@@ -44,9 +44,8 @@ KeyEffect liveEffect(int keyCode);
 
 // The playback map. It works on characters, and differs from live play where the characters
 // do: a recorded '1' switches pad 31 and 'p' pad 28, a recorded Enter only silences, and
-// shifted punctuation ('<', '!', ':' ...) has no row.
-std::span<const PlaybackRow> playbackMap();
-// The effect of a recorded character; None for a character in no row (0 included).
+// shifted punctuation ('<', '!', ':' ...) has no row. The effect of a recorded character; None
+// for a character in no row (0 included).
 KeyEffect playbackEffect(unsigned charCode);
 
 }  // namespace pads

@@ -19,8 +19,6 @@ class SoftKeyboard {
   // Start-up: hide hidden; show and hide connected.
   void setupButtons();
 
-  Element& tf() { return *tf_; }
-
   void showKeyboard();
   void hideKeyboard();
   void onTFChange();
