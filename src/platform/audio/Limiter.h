@@ -8,11 +8,12 @@ namespace pads {
 // Stereo-linked (both sides get the same gain, so the image does not move). The gain follows
 // the frames' peak through an envelope that rises with a time constant of kAttackMs (so the
 // gain changes smoothly and the waveform keeps its shape instead of sitting flat at a ceiling)
-// and, after holding for kHoldMs, falls back over the release time; while the envelope is above the
-// threshold the gain brings it down to the threshold. What the envelope's rise lets through above
-// the threshold goes through a soft knee that bends it smoothly toward full scale (slope 1 at the
-// threshold, 0 at full scale), so peaks stay round and every sample stays within -1..1. Below the
-// threshold the gain is exactly 1 and the knee does nothing, so a quiet signal passes bit for bit.
+// and, after holding for kHoldMs, falls back over the release time; while the envelope is above
+// the threshold the gain brings it down to the threshold. What the envelope's rise lets through
+// above the threshold goes through a soft knee that bends it smoothly toward full scale (slope 1
+// at the threshold, falling as it approaches full scale, which it never reaches), so peaks stay
+// round and every sample stays within -1..1. Below the threshold the gain is exactly 1 and the
+// knee does nothing, so a quiet signal passes bit for bit.
 //
 // Audio thread; real-time safe; a few operations per frame.
 class Limiter {

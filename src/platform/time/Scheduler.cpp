@@ -1,6 +1,7 @@
 #include "platform/time/Scheduler.h"
 
 #include <algorithm>
+#include <compare>
 
 namespace pads {
 
@@ -11,11 +12,7 @@ struct DueKey {
   int64_t dueMs;
   int rank;
   uint64_t order;
-  bool operator<(const DueKey& other) const {
-    if (dueMs != other.dueMs) return dueMs < other.dueMs;
-    if (rank != other.rank) return rank < other.rank;
-    return order < other.order;
-  }
+  auto operator<=>(const DueKey&) const = default;  // member by member, in this order
 };
 
 }  // namespace

@@ -27,9 +27,8 @@ void Timer::reset() {
 }
 
 void Timer::onTick(std::string name, std::function<void()> action) {
-  const bool attached = std::any_of(actions_.begin(), actions_.end(), [&](const Action& a) {
-    return !a.name.empty() && a.name == name;
-  });
+  const bool attached = std::any_of(actions_.begin(), actions_.end(),
+                                    [&](const Action& a) { return a.name == name; });
   if (!attached) actions_.push_back({std::move(name), std::move(action)});
 }
 
