@@ -9,8 +9,9 @@ build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu
 # xfonts-base: SDL's X11 message box needs the core X fonts, which Xvfb lacks without it.
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool
       sox imagemagick python3 x11-utils)
-# The page: the compiler, and the browser its tests drive (node and npm come with nodejs).
-web=(emscripten node-acorn chromium nodejs openssl)
+# The page: the compiler, and the browser its tests drive. Node.js is taken from Debian only
+# where no node is on the PATH (one installed otherwise serves as well).
+web=(emscripten node-acorn chromium openssl)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 
 case "${1:-build}" in
@@ -26,6 +27,7 @@ for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+case "${1:-build}" in test | web) command -v node >/dev/null || missing+=(nodejs) ;; esac
 # The browser tests install their npm packages with npm, which Debian ships apart from nodejs.
 [[ "${1:-build}" == test ]] && ! command -v npm >/dev/null && missing+=(npm)
 [[ ${#missing[@]} -eq 0 ]] && exit 0

@@ -45,39 +45,96 @@ export PATH=$work/bin:$PATH
 # How the build's ad service behaves (set by the build): served, failing or none.
 ads=${E2E_ADS:-served}
 
-# Seconds since the program's window appeared.
+# Every wait below polls for what it waits for, up to a generous deadline, so that a busy
+# machine only makes a test slower, never wrong.
+
+# The program's own start (when it armed its start-up timers) is not visible from outside, so
+# the tests count from the last thing they saw of it: `started` holds a moment that is no
+# earlier than the program's start. Times counted from it (`since_start`, `sleep_until`) are
+# therefore never ahead of the program's own clock: "12.5 s after start" here is at least
+# 12.5 s on the program's clock.
 since_start() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }'; }
-# Sleeps until `$1` seconds after the window appeared.
+# Sleeps until `$1` seconds after `started`.
 sleep_until() { sleep "$(awk -v t="$1" -v s="$(since_start)" 'BEGIN { d = t - s; print (d > 0 ? d : 0) }')"; }
+# Notes that the program was seen at `$1` seconds of its own clock just now: the program's
+# start moves to that long ago, if that is later than what was known.
+seen_at() {
+  started=$(awk -v s="$started" -v now="$(date +%s.%N)" -v t="$1" \
+    'BEGIN { c = now - t; printf "%.3f", (c > s ? c : s) }')
+}
+
+# Runs the command (with its arguments) every 0.1 s until it succeeds; fails with `what` when
+# `deadline` seconds have gone by without that.
+wait_for() {
+  local what=$1 deadline=$2
+  shift 2
+  local until
+  until=$(awk -v d="$deadline" -v now="$(date +%s.%N)" 'BEGIN { printf "%.3f", now + d }')
+  until "$@" >/dev/null; do
+    awk -v u="$until" -v now="$(date +%s.%N)" 'BEGIN { exit !(now > u) }' && fail "$what"
+    sleep 0.1
+  done
+}
+
+# Red, green and blue (0..1) of the screenshot's pixel at x y.
+rgb() { convert "$shots/$1.png" -crop "1x1+$2+$3" -format '%[fx:r] %[fx:g] %[fx:b]\n' info:; }
+# Takes screenshot `shot` and tells whether its pixel x y satisfies the awk condition on r, g, b.
+shot_rgb_is() {
+  local shot=$1 x=$2 y=$3 cond=$4 r g b
+  screenshot "$shot"
+  read -r r g b < <(rgb "$shot" "$x" "$y")
+  awk -v r="$r" -v g="$g" -v b="$b" "BEGIN { exit !($cond) }"
+}
+# Takes screenshot `shot` until its pixel x y satisfies the condition, for up to 30 s.
+await_rgb() {
+  local what=$1 shot=$2 x=$3 y=$4 cond=$5
+  wait_for "$what" 30 shot_rgb_is "$shot" "$x" "$y" "$cond"
+  echo "$what: $(rgb "$shot" "$x" "$y")"
+}
 
 # Starts an X server of the layout's size on a free display and the program on it, and waits
-# for its window. Then waits until the intro has gone and closes the interstitial where the
-# build shows one, unless told `at-start`: then it returns a second after the window appeared.
+# for its window. Then passes the intro (`pass_intro`), unless told `at-start`.
 start_app() {
   Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-  [[ -s $work/display ]] || fail "Xvfb did not start"
+  wait_for "Xvfb did not start" 30 test -s "$work/display"
   export DISPLAY=:$(head -n1 "$work/display")
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio "$program" >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
-  xdotool search --sync --onlyvisible --name "Zumblox 2" >/dev/null 2>&1 &
-  local waiter=$!
-  for _ in $(seq 150); do kill -0 "$waiter" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$waiter" 2>/dev/null && { kill "$waiter"; fail "no window appeared"; }
+  wait_for "no window appeared" 60 app_window
+  # The program arms its timers after its window appears.
   started=$(date +%s.%N)
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
-  sleep 1  # the first frames are drawn and the audio device runs
   [[ ${1:-} == at-start ]] && return
-  sleep_until 5
+  pass_intro
+}
+
+# The program's visible window, if it has one yet (xdotool prints its id).
+app_window() {
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
+  xdotool search --onlyvisible --name "Zumblox 2" 2>/dev/null | head -n1 | grep .
+}
+
+# Waits for the intro to go, as a player does before playing. Where the build shows an
+# interstitial (at 4 s, over the intro), closes it with its X and waits for the banner that
+# follows; otherwise waits for the intro to go by itself at 4.5 s.
+pass_intro() {
   if [[ $ads == served ]]; then
+    await_rgb "the interstitial shows" interstitial "$ad_x" "$ad_y" "$interstitial_shown"
+    seen_at 4
     click $(centre houseAd.close)
-    sleep 0.3
+    await_rgb "the banner shows" banner "$banner_x" "$banner_y" "$banner_shown"
+  else
+    await_rgb "the intro has gone" after_intro "$intro_x" "$intro_y" "!($intro_shown)"
+    seen_at 4.5
   fi
 }
 
 # Audio frames written so far.
 frames_written() { echo $(($(stat -c %s "$audio") / 8)); }
+# Waits until the program has written `$1` frames of audio in all (the disk driver writes
+# about as fast as real time).
+wait_frames() { wait_for "the program wrote no more than $(frames_written) of $1 audio frames" 60 frames_reach "$1"; }
+frames_reach() { [[ $(frames_written) -ge $1 ]]; }
 
 # From now until the program ends, notes each growth of the written audio as a line
 # "<ms> <frames>" in $work/clock (monotonic milliseconds), which relates the audio to the
@@ -111,16 +168,22 @@ screenshot() { import -window root "$shots/$1.png"; }
 
 # Luminance (0..1) of the screenshot's pixel at x y.
 luminance() { convert "$shots/$1.png" -crop "1x1+$2+$3" -format '%[fx:luminance]' info:; }
+# Takes screenshot `shot` and tells whether the luminance of its pixel x y is above `level`
+# (an awk expression).
+shot_luminance_above() {
+  screenshot "$1"
+  awk -v l="$(luminance "$1" "$2" "$3")" "BEGIN { exit !(l > $4) }"
+}
 
 # Waits up to `$1` seconds for the program to end by itself, and checks it ended with code 0.
 expect_exit() {
-  for _ in $(seq $(($1 * 10))); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program is still running"
+  wait_for "the program is still running" "$1" program_ended
   local code=0
   wait "$app_pid" || code=$?
   app_pid=""
   [[ $code -eq 0 ]] || fail "the program exited with $code"
 }
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
 # Ends the program as the window manager's close would, and checks it ended cleanly.
 stop_app() {
@@ -147,3 +210,14 @@ PY
 
 # The generated sound pack next to the program.
 sound() { echo "$(dirname "$program")/assets/sounds/$1.flac"; }
+
+# Where the screen shows the intro, the interstitial and the banner, and how each looks.
+intro_shown="b > 0.6 && r < 0.6"
+interstitial_shown="r > 0.8 && g > 0.7 && b < 0.5"
+banner_shown="g > 0.4"
+read -r intro_x intro_y < <(centre intro.hint)
+intro_y=$((intro_y - 20))
+read -r ad_x ad_y < <(centre houseAd.tag)
+ad_x=$((ad_x - 14))
+read -r banner_x banner_y < <(centre houseBanner)
+banner_x=$((banner_x + 150)) banner_y=$((banner_y - 26))

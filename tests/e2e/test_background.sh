@@ -4,23 +4,26 @@
 source "$(dirname "$0")/lib.sh"
 export E2E_STORE_APP=0
 
-start_app
-window=$(xdotool search --onlyvisible --name "Zumblox 2" | head -n1)
-click $(centre promoter2)
-sleep 1
-python3 "$(dirname "$0")/expected_addresses.py" promo2Web >"$work/expected"
-diff -u "$work/expected" "$opened" || fail "the store link did not open the store's web page"
-
-# Minimised as a window manager does it: the state marked hidden, the window unmapped.
+start_app at-start
+window=$(app_window)
+# Minimised as a window manager does it, at once: the state marked hidden, the window unmapped.
 xprop -id "$window" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
 xdotool windowunmap --sync "$window"
+# Nothing is awaited here: a second in which the program must not end.
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended in the background before 12 s"
 xprop -id "$window" -remove _NET_WM_STATE
 xdotool windowmap --sync "$window"
+pass_intro
+
+click $(centre promoter2)
+python3 "$(dirname "$0")/expected_addresses.py" promo2Web >"$work/expected"
+wait_for "the store link did not open the store's web page" 30 cmp -s "$work/expected" "$opened"
+
+# Hidden at least 12.5 s after start on the program's own clock, it ends.
 sleep_until 12.5
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
 screenshot at_12s
 xdotool windowunmap "$window"
-expect_exit 5
+expect_exit 30
 echo "PASS"

@@ -34,7 +34,7 @@ case_of() {
   # No display: were the program to get as far as a window, it would fail differently. No
   # message box either way.
   DISPLAY= SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
-    timeout 20 "${as_user[@]}" "$dir/looppads" >"$dir/out" 2>"$dir/err" || code=$?
+    timeout 120 "${as_user[@]}" "$dir/looppads" >"$dir/out" 2>"$dir/err" || code=$?
   if [[ $code -eq 1 ]] && grep -qF -- "$expected" "$dir/err"; then
     echo "ok   $name: $(cat "$dir/err")"
   else
@@ -60,13 +60,28 @@ case_of too_many_channels "sounds/b6.wav: too many channels: 10 (at most 8)" \
 case_of parent_cycle "layout.json: element 'sharepanel' is its own ancestor: sharepanel -> sharey -> sharepanel" \
   "python3 -c \"import json; d = json.load(open('layout.json')); e = {x['name']: x for x in d['elements']}; e['sharepanel']['parent'] = 'sharey'; json.dump(d, open('layout.json', 'w'))\""
 
+# Runs the command (with its arguments) every 0.1 s until it succeeds, for up to `$1` seconds.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [[ $SECONDS -ge $deadline ]] && return 1
+    sleep 0.1
+  done
+}
+
 # A loop of another length: the program starts (it gets as far as running, silent, offscreen)
-# and says once which loop differs.
+# and says once which loop differs; it says so before it opens its window, and the line is
+# checked once the window has run for a second.
 make_copy odd_length
 (cd "$work/odd_length/assets" && rm sounds/b5.flac && sox "$assets/sounds/b5.flac" sounds/b5.flac trim 0 96000s)
-SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 timeout 5 \
-  "$work/odd_length/looppads" >/dev/null 2>"$work/odd_length/err" || true
+SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
+  "$work/odd_length/looppads" >/dev/null 2>"$work/odd_length/err" &
+odd_pid=$!
 warning="looppads: loop b5 (96000 frames) differs in length from b1 (184320 frames at 48 kHz); they play, but drift out of step"
+wait_for 120 grep -q "^audio: " "$work/odd_length/err" && sleep 1
+kill "$odd_pid" 2>/dev/null
+wait "$odd_pid" 2>/dev/null || true
 if [[ $(grep -cxF -- "$warning" "$work/odd_length/err") -eq 1 ]]; then
   echo "ok   odd_length: $warning"
 else
@@ -79,28 +94,29 @@ make_copy message_box
 printf '{"width": 1280, "elements": [' >"$work/message_box/assets/layout.json"
 Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>/dev/null &
 xvfb_pid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+wait_for 30 test -s "$work/display"
 export DISPLAY=:$(head -n1 "$work/display")
-timeout 30 "$work/message_box/looppads" >/dev/null 2>"$work/message_box/err" &
+timeout 120 "$work/message_box/looppads" >/dev/null 2>"$work/message_box/err" &
 box_pid=$!
 box_code=0
 # The box's top-level window, "WIDTHxHEIGHT+X+Y" (xdotool cannot match the box's name).
 box=
-for _ in $(seq 100); do
+find_box() {
   box=$(xwininfo -root -tree | awk '/"Zumblox 2"/ { print $(NF - 1); exit }')
-  [[ -n $box ]] && break
-  sleep 0.1
-done
+  [[ -n $box ]]
+}
+wait_for 60 find_box
 if [[ $box =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-  sleep 0.5  # drawn and taking input
   [[ -n ${E2E_SHOTS:-} ]] && import -window root "$E2E_SHOTS/message_box.png"
-  # The box's one button, OK, sits at the middle of its bottom edge.
+  # The box's one button, OK, sits at the middle of its bottom edge. A box not yet drawn or
+  # taking input ignores the click, so it is clicked until the program ends.
   ok_x=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) ok_y=$((BASH_REMATCH[4] + BASH_REMATCH[2] - 28))
-  for _ in 1 2 3; do
+  box_closed() {
     xdotool mousemove "$ok_x" "$ok_y" click 1
-    sleep 0.5
-    kill -0 "$box_pid" 2>/dev/null || break
-  done
+    sleep 0.2
+    ! kill -0 "$box_pid" 2>/dev/null
+  }
+  wait_for 60 box_closed || true
   wait "$box_pid" || box_code=$?
   if [[ $box_code -eq 1 ]] && grep -qF "layout.json: not valid JSON" "$work/message_box/err"; then
     echo "ok   message_box: shown, closed by its OK, exit 1"

@@ -10,12 +10,18 @@ read -r rest_x rest_y < <(centre covers)  # nothing there takes input
 read -r badge_x badge_y < <(centre keyss.key31)
 
 screenshot without_keys
+hidden=$(luminance without_keys "$badge_x" "$badge_y")
+# The overlay shows: pad 31's key badge changes the pixel under it.
+badge_changed() {
+  screenshot keys_shown
+  awk -v a="$hidden" -v b="$(luminance keys_shown "$badge_x" "$badge_y")" \
+    'BEGIN { exit !((a - b) ^ 2 > 0.0004) }'
+}
 click "$keys_x" "$keys_y"
-sleep 0.7
-screenshot keys_shown
+wait_for "the key overlay does not show" 30 badge_changed
+echo "pad 31's key badge: luminance $hidden without the overlay, $(luminance keys_shown "$badge_x" "$badge_y") with it"
 click "$keys_x" "$keys_y"
 xdotool mousemove "$rest_x" "$rest_y"  # keys go to the window under the pointer
-sleep 0.5
 
 # Pad 1's loop (A) switched on and off, four key releases recorded with their timing.
 typed_from=$(frames_written)
@@ -23,22 +29,21 @@ typed_from=$(frames_written)
 # and the recorded time (of the release) coincide.
 xdotool key --delay 0 a sleep 0.35 key --delay 0 a sleep 0.5 key --delay 0 a \
   sleep 0.25 key --delay 0 a
-sleep 0.8
+# The last key has been heard (half a second on) before the playback starts; the playback
+# (its first key at once, the last 1.1 s later) has been heard in full two seconds on.
+wait_frames $(($(frames_written) + 24000))
 played_from=$(frames_written)
 click "$play_x" "$play_y"
-sleep 2.5
+wait_frames $((played_from + 96000))
 stop_app
 
-# A switch is heard from the start of the first audio block (5.3 ms) rendered after its
-# handler ran, so each switch, typed or played, lands up to one block late; a playback step
-# runs within a millisecond of its recorded time. The played offsets therefore keep the typed
-# ones within two blocks and two milliseconds.
-"$audio_check" same-rhythm "$audio" "$work/clock" "$typed_from" "$played_from" 4 12.7 ||
+# Each switch, typed or played, is heard from the start of the first audio block (5.3 ms)
+# rendered after its handler ran, and a playback step runs within a millisecond of its recorded
+# time: on an idle machine the played offsets keep the typed ones within two blocks and two
+# milliseconds (12.7 ms). A loaded machine may also keep the program's threads waiting behind
+# other processes before a handler or an audio block runs; 20 ms more covers that (the largest
+# seen with every core busy was 16 ms), and is still far below the 250 ms the closest two keys
+# are apart, so a wrong delay shows.
+"$audio_check" same-rhythm "$audio" "$work/clock" "$typed_from" "$played_from" 4 32.7 ||
   fail "the playback does not keep the typed rhythm"
-
-shown=$(luminance keys_shown "$badge_x" "$badge_y")
-hidden=$(luminance without_keys "$badge_x" "$badge_y")
-echo "pad 31's key badge: luminance $hidden without the overlay, $shown with it"
-awk -v a="$hidden" -v b="$shown" 'BEGIN { exit !((a - b) ^ 2 > 0.0004) }' ||
-  fail "the key overlay does not show"
 echo "PASS"

@@ -9,14 +9,15 @@ read -r syncer_x syncer_y < <(centre syncer)
 read -r stopper_x stopper_y < <(centre stopper)
 
 windows=()  # "from to loops|silence pads..." for each restart
-# Acts at once and notes the audio written so far; the action lands in the half second after.
+# Acts at once and notes the audio written so far; the action lands within the second of audio
+# that is then awaited.
 act() {
   local x=$1 y=$2 repeats=$3
   shift 3
   local from
   from=$(frames_written)
   xdotool mousemove "$x" "$y" click --repeat "$repeats" --delay 30 1
-  sleep 0.7
+  wait_frames $((from + 48000))
   windows+=("$from $(frames_written) $*")
 }
 
@@ -25,8 +26,9 @@ act "$x" "$y" 1 loops b25  # the first pad restarts every loop
 for pad in 19 31; do
   read -r x y < <(centre happer$pad)
   click "$x" "$y"
-  sleep 0.4
 done
+# Their switch-on is heard before the next restart's window opens.
+wait_frames $(($(frames_written) + 19200))
 for _ in 1 2 3; do act "$syncer_x" "$syncer_y" 1 loops b19 b25 b31; done
 act "$syncer_x" "$syncer_y" 6 loops b19 b25 b31
 act "$stopper_x" "$stopper_y" 1 silence b19 b25 b31

@@ -13,45 +13,78 @@ screenshot idle
 read -r song_x song_y < <(centre songgen)
 before_click=$(frames_written)
 click "$song_x" "$song_y"
-sleep 2.5
-after_song=$(frames_written)
 
 # The six lines of the click, in order: the song, drum and extras choices after their headers.
-mapfile -t lines < <(grep -A1 -x -e 'gen song 1 ' -e 'gen drums 1' -e 'gen song extras 1 ' \
-  "$work/app.err" | grep -v -x -e '--')
+song_lines() {
+  mapfile -t lines < <(grep -A1 -x -e 'gen song 1 ' -e 'gen drums 1' -e 'gen song extras 1 ' \
+    "$work/app.err" | grep -v -x -e '--')
+  [[ ${#lines[@]} -ge 6 ]]
+}
+wait_for "the click wrote no six log lines" 30 song_lines
 [[ ${#lines[@]} -eq 6 && ${lines[0]} == "gen song 1 " && ${lines[2]} == "gen drums 1" &&
   ${lines[4]} == "gen song extras 1 " ]] || fail "the click's log lines are not as expected"
 song=${songpads[$((lines[1] - 1))]}
 drum=${drumpads[$((lines[3] - 1))]}
 extra=${extrapads[$((lines[5] - 1))]}
 echo "chosen: song pad $song, drum pad $drum, extras pad $extra"
+# The song is checked (at the end) over the second from where it restarts the loops (within a
+# second of the click).
+wait_frames $((before_click + 2 * 48000 + 24000))
+after_song=$(frames_written)
+head -c $((after_song * 8)) "$audio" >"$work/song.raw"
 
-read -r mix_x mix_y < <(centre randommix)
+# The mix size is read from the radio buttons once a frame: a frame drawn with 8 selected has
+# read it.
 read -r num8_x num8_y < <(centre num8)
+screenshot num8_before
+num8_before=$(luminance num8_before "$num8_x" "$num8_y")
+num8_selected() {
+  screenshot num8_after
+  awk -v a="$num8_before" -v b="$(luminance num8_after "$num8_x" "$num8_y")" \
+    'BEGIN { exit !((a - b) ^ 2 > 0.0004) }'
+}
 click "$num8_x" "$num8_y"
-sleep 0.3
+wait_for "mix size 8 is not shown selected" 30 num8_selected
+
+# The luminance (0..1) of each pad's centre on a screenshot, pad 1 first. A pad's lit layer
+# shows its loop's level, frame by frame.
+pad_xy=$(for pad in $(seq 31); do centre "happer$pad"; done | tr '\n' ' ')
+pad_luminances() {
+  convert "$shots/$1.png" -depth 8 rgb:- | python3 -c '
+import sys
+rgb, xy = sys.stdin.buffer.read(), [int(v) for v in sys.argv[1].split()]
+for x, y in zip(xy[::2], xy[1::2]):
+    r, g, b = rgb[3 * (y * 1280 + x):3 * (y * 1280 + x) + 3]
+    print((0.212656 * r + 0.715158 * g + 0.072186 * b) / 255)' "$pad_xy"
+}
+idle_luminances=$(pad_luminances idle)
+
+# A random mix; the song maker's next change is 15 s after its click, well after all this.
+read -r mix_x mix_y < <(centre randommix)
 before_mix=$(frames_written)
 click "$mix_x" "$mix_y"
-sleep 2
-screenshot mixed
+# The pads lit between 0.3 s and 1.5 s after the click, against the idle screen: a pad counts
+# as lit when one of the screenshots shows it lit (a sparse loop may be between two hits on
+# any one of them).
+wait_frames $((before_mix + 14400))
+lit=()
+while :; do
+  screenshot mixed
+  mapfile -t -O "${#lit[@]}" lit < <(paste <(echo "$idle_luminances") <(pad_luminances mixed) |
+    awk '$2 > $1 + 0.1 { print NR }')
+  [[ $(frames_written) -ge $((before_mix + 72000)) ]] && break
+done
+mapfile -t lit < <(printf '%s\n' "${lit[@]}" | sort -n -u | grep .)
+# The pads heard, measured from the audio 0.5 s to 1.5 s after the click.
+wait_frames $((before_mix + 2 * 48000))
 stop_app
 
-head -c $((after_song * 8)) "$audio" >"$work/song.raw"
 result=$("$audio_check" mix-from "$work/song.raw" "$before_click" $((before_click + 48000)) \
   "$sounds" "$song" "$drum" "$extra") || { echo "$result"; fail "the song is not the three loops"; }
 echo "$result"
 restart=$(sed -n 's/^restart at frame \([0-9]*\).*/\1/p' <<<"$result")
-
-# The pads heard after the mix, measured from the audio one second after the click.
 heard=$("$audio_check" fit "$audio" "$restart" $((before_mix + 24000)) 48000 "$sounds" |
   sed -n 's/^heard: *//p')
-lit=()
-for pad in $(seq 31); do
-  read -r x y < <(centre "happer$pad")
-  a=$(luminance idle "$x" "$y")
-  b=$(luminance mixed "$x" "$y")
-  awk -v a="$a" -v b="$b" 'BEGIN { exit !(b > a + 0.1) }' && lit+=("$pad")
-done
 echo "after the mix: heard pads $heard; lit pads ${lit[*]}"
 [[ ${#lit[@]} -ge 1 && ${#lit[@]} -le 8 ]] || fail "a mix of 8 draws lit ${#lit[@]} pads"
 [[ " ${lit[*]} " != *" 31 "* ]] || fail "pad 31 was drawn"
