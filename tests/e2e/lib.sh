@@ -21,6 +21,7 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   [[ -f $work/app.err ]] && sed 's/^/  app: /' "$work/app.err" >&2
+  [[ -s $work/xvfb.err ]] && sed "s/^/  X server ${DISPLAY:-}: /" "$work/xvfb.err" >&2
   exit 1
 }
 
@@ -108,9 +109,12 @@ start_app() {
   pass_intro
 }
 
+# Whether the program runs (an ended one that has not been waited for is a zombie).
+running() { [[ -n $app_pid ]] && ps -o stat= -p "$app_pid" 2>/dev/null | grep -qv '^Z'; }
+
 # The program's visible window, if it has one yet (xdotool prints its id).
 app_window() {
-  kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start"
+  running || fail "the program ended at start"
   xdotool search --onlyvisible --name "Zumblox 2" 2>/dev/null | head -n1 | grep .
 }
 
@@ -183,7 +187,7 @@ expect_exit() {
   app_pid=""
   [[ $code -eq 0 ]] || fail "the program exited with $code"
 }
-program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+program_ended() { ! running; }
 
 # Ends the program as the window manager's close would, and checks it ended cleanly.
 stop_app() {
@@ -194,17 +198,18 @@ stop_app() {
   [[ $code -eq 0 ]] || fail "the program exited with $code"
 }
 
-# The centre of a laid-out element, in layout units: "x y".
+# The centre of each laid-out element named, in layout units: a line "x y" each.
 centre() {
-  python3 - "$(dirname "$program")/assets/layout.json" "$1" <<'PY'
+  python3 - "$(dirname "$program")/assets/layout.json" "$@" <<'PY'
 import json, sys
 elements = {e["name"]: e for e in json.load(open(sys.argv[1]))["elements"]}
-e = elements[sys.argv[2]]
-x, y = e.get("x", 0) + e.get("w", 0) / 2, e.get("y", 0) + e.get("h", 0) / 2
-while e.get("parent"):
-    e = elements[e["parent"]]
-    x, y = x + e.get("x", 0), y + e.get("y", 0)
-print(round(x), round(y))
+for name in sys.argv[2:]:
+    e = elements[name]
+    x, y = e.get("x", 0) + e.get("w", 0) / 2, e.get("y", 0) + e.get("h", 0) / 2
+    while e.get("parent"):
+        e = elements[e["parent"]]
+        x, y = x + e.get("x", 0), y + e.get("y", 0)
+    print(round(x), round(y))
 PY
 }
 
@@ -215,9 +220,7 @@ sound() { echo "$(dirname "$program")/assets/sounds/$1.flac"; }
 intro_shown="b > 0.6 && r < 0.6"
 interstitial_shown="r > 0.8 && g > 0.7 && b < 0.5"
 banner_shown="g > 0.4"
-read -r intro_x intro_y < <(centre intro.hint)
+{ read -r intro_x intro_y; read -r ad_x ad_y; read -r banner_x banner_y; } < <(centre intro.hint houseAd.tag houseBanner)
 intro_y=$((intro_y - 20))
-read -r ad_x ad_y < <(centre houseAd.tag)
 ad_x=$((ad_x - 14))
-read -r banner_x banner_y < <(centre houseBanner)
 banner_x=$((banner_x + 150)) banner_y=$((banner_y - 26))

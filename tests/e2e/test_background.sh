@@ -11,7 +11,7 @@ xprop -id "$window" -f _NET_WM_STATE 32a -set _NET_WM_STATE _NET_WM_STATE_HIDDEN
 xdotool windowunmap --sync "$window"
 # Nothing is awaited here: a second in which the program must not end.
 sleep 1
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended in the background before 12 s"
+running || fail "the program ended in the background before 12 s"
 xprop -id "$window" -remove _NET_WM_STATE
 xdotool windowmap --sync "$window"
 pass_intro
@@ -22,7 +22,7 @@ wait_for "the store link did not open the store's web page" 30 cmp -s "$work/exp
 
 # Hidden at least 12.5 s after start on the program's own clock, it ends.
 sleep_until 12.5
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended on its own"
+running || fail "the program ended on its own"
 screenshot at_12s
 xdotool windowunmap "$window"
 expect_exit 30

@@ -36,6 +36,7 @@ head -c $((after_song * 8)) "$audio" >"$work/song.raw"
 # The mix size is read from the radio buttons once a frame: a frame drawn with 8 selected has
 # read it.
 read -r num8_x num8_y < <(centre num8)
+num8_x=$((num8_x - 12))  # the button's fill, beside its digit
 screenshot num8_before
 num8_before=$(luminance num8_before "$num8_x" "$num8_y")
 num8_selected() {
@@ -48,7 +49,7 @@ wait_for "mix size 8 is not shown selected" 30 num8_selected
 
 # The luminance (0..1) of each pad's centre on a screenshot, pad 1 first. A pad's lit layer
 # shows its loop's level, frame by frame.
-pad_xy=$(for pad in $(seq 31); do centre "happer$pad"; done | tr '\n' ' ')
+pad_xy=$(centre $(printf 'happer%d ' $(seq 31)) | tr '\n' ' ')
 pad_luminances() {
   convert "$shots/$1.png" -depth 8 rgb:- | python3 -c '
 import sys
@@ -68,12 +69,13 @@ click "$mix_x" "$mix_y"
 # any one of them).
 wait_frames $((before_mix + 14400))
 lit=()
-while :; do
+note_lit_until() {
   screenshot mixed
   mapfile -t -O "${#lit[@]}" lit < <(paste <(echo "$idle_luminances") <(pad_luminances mixed) |
     awk '$2 > $1 + 0.1 { print NR }')
-  [[ $(frames_written) -ge $((before_mix + 72000)) ]] && break
-done
+  frames_reach "$1"
+}
+wait_for "the program wrote no audio" 60 note_lit_until $((before_mix + 72000))
 mapfile -t lit < <(printf '%s\n' "${lit[@]}" | sort -n -u | grep .)
 # The pads heard, measured from the audio 0.5 s to 1.5 s after the click.
 wait_frames $((before_mix + 2 * 48000))
