@@ -50,18 +50,18 @@ ads=${E2E_ADS:-served}
 # machine only makes a test slower, never wrong.
 
 # The program's own start (when it armed its start-up timers) is not visible from outside, so
-# the tests count from the last thing they saw of it: `started` holds a moment that is no
-# earlier than the program's start. Times counted from it (`since_start`, `sleep_until`) are
-# therefore never ahead of the program's own clock: "12.5 s after start" here is at least
-# 12.5 s on the program's clock.
+# the tests count from `started`, a moment they saw: first the appearance of the window, at or
+# before the program's start, so that `since_start` is then at least the program's own time
+# ("before 4 s here" is before 4 s on the program's clock); once `pass_intro` has seen the
+# program's 4 s (or 4.5 s) mark, a moment no earlier than its start, so that `since_start` is
+# from then on at most the program's own time ("12.5 s here" is at least 12.5 s on its clock).
 since_start() { awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }'; }
 # Sleeps until `$1` seconds after `started`.
 sleep_until() { sleep "$(awk -v t="$1" -v s="$(since_start)" 'BEGIN { d = t - s; print (d > 0 ? d : 0) }')"; }
-# Notes that the program was seen at `$1` seconds of its own clock just now: the program's
-# start moves to that long ago, if that is later than what was known.
+# Notes that the program was seen at `$1` seconds of its own clock just now (or a little
+# later): `started` moves to that long ago.
 seen_at() {
-  started=$(awk -v s="$started" -v now="$(date +%s.%N)" -v t="$1" \
-    'BEGIN { c = now - t; printf "%.3f", (c > s ? c : s) }')
+  started=$(awk -v now="$(date +%s.%N)" -v t="$1" 'BEGIN { printf "%.3f", now - t }')
 }
 
 # Runs the command (with its arguments) every 0.1 s until it succeeds; fails with `what` when
