@@ -19,7 +19,7 @@ void Recorder::setup() {
   reset_.setVisible(false);
   playarray_.setVisible(false);
   rec_.setOpacity(0);
-  lastKeystrokeTime = 0;
+  lastKeystrokeTime.reset();
   items = {};
   armrecorder();
 }
@@ -33,9 +33,8 @@ void Recorder::armrecorder() {
 void Recorder::keyrecord(unsigned charCode) {
   playarray_.setVisible(true);
   rec_.setOpacity(1);
-  const auto now = static_cast<double>(clock_.wallMs());
-  if (lastKeystrokeTime == 0) lastKeystrokeTime = now;
-  items.push_back({charCode, now - lastKeystrokeTime});
+  const auto now = static_cast<double>(clock_.steadyMs());
+  items.push_back({charCode, now - lastKeystrokeTime.value_or(now)});
   lastKeystrokeTime = now;
 }
 

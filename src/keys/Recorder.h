@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "keys/KeyPlay.h"
@@ -24,8 +25,9 @@ struct RecordedKey {
 // The rec light shows that releases are being recorded.
 //
 // Playback steps are deferred calls, each scheduled by the step before when it runs; each
-// step costs a look-up in the playback map and one scheduling. The wall clock of the
-// recording comes from the platform's clock. App thread only.
+// step costs a look-up in the playback map and one scheduling. Releases are timed by the
+// platform's steady clock, so a step of the wall clock (the system's time set) between two
+// keys leaves their rhythm as it was typed. App thread only.
 class Recorder {
  public:
   // Finds playarray, reset and rec (throws MissingElement).
@@ -33,9 +35,9 @@ class Recorder {
 
   // The recording, oldest first; it has no limit.
   std::vector<RecordedKey> items;
-  // Wall-clock time (ms since the Unix epoch) of the last recorded release; 0 until the first.
-  // A clear keeps it, so the first release after a clear counts from the last one before.
-  double lastKeystrokeTime = 0;
+  // Steady-clock time (ms) of the last recorded release; none until the first. A clear keeps
+  // it, so the first release after a clear counts from the last one before.
+  std::optional<double> lastKeystrokeTime;
 
   // Start-up: reset and playarray hidden, rec dark, the recording empty, then armrecorder().
   void setup();

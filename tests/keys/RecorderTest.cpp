@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "keys/KeysFixture.h"
@@ -32,7 +33,7 @@ struct RecorderHarness : AppHarness {
 TEST(Recorder, StartsEmptyWithItsButtonsHidden) {
   RecorderHarness h;
   EXPECT_TRUE(h.recorder().items.empty());
-  EXPECT_EQ(h.recorder().lastKeystrokeTime, 0);
+  EXPECT_FALSE(h.recorder().lastKeystrokeTime.has_value());
   EXPECT_FALSE(h.shown("playarray"));
   EXPECT_FALSE(h.shown("reset"));
   EXPECT_EQ(h.rec(), 0);
@@ -45,7 +46,7 @@ TEST(Recorder, PlaysEachReleaseItsDelayAfterTheOneBefore) {
   press(h, 65, 'a');
   EXPECT_TRUE(h.shown("playarray"));
   EXPECT_EQ(h.rec(), 1);
-  EXPECT_EQ(h.recorder().lastKeystrokeTime, static_cast<double>(h.platform.clock().wallMs()));
+  EXPECT_EQ(h.recorder().lastKeystrokeTime, static_cast<double>(h.platform.clock().steadyMs()));
   h.advance(250);
   press(h, 83, 's');
   h.advance(750);
@@ -73,6 +74,29 @@ TEST(Recorder, PlaysEachReleaseItsDelayAfterTheOneBefore) {
   h.advance(1);
   EXPECT_FALSE(h.pad(3).hup) << "entry 2 at 1000 ms";
   EXPECT_FLOAT_EQ(h.renderLeft(256).back(), 0.001f + 0.002f + 0.003f);
+}
+
+TEST(Recorder, AWallClockStepBetweenKeysKeepsTheirRhythm) {
+  // The system's time set an hour on, or back, between two releases and again during the
+  // playback: timed by the wall clock, the second key would play an hour late, or at once.
+  for (const int64_t step : {int64_t{3600000}, int64_t{-3600000}}) {
+    SCOPED_TRACE(step);
+    RecorderHarness h;
+    press(h, 65, 'a');
+    h.advance(250);
+    h.platform.clock().stepWall(step);
+    press(h, 83, 's');
+    EXPECT_EQ(h.delays(), (std::vector<double>{0, 250}));
+
+    h.touch("playarray");
+    h.advance(0);
+    EXPECT_FALSE(h.pad(1).hup);
+    h.platform.clock().stepWall(step);
+    h.advance(249);
+    EXPECT_TRUE(h.pad(2).hup) << "not at once";
+    h.advance(1);
+    EXPECT_FALSE(h.pad(2).hup) << "250 ms after the first";
+  }
 }
 
 // A recorded character and what its playback step changes, with pad 6 switched on by touch
@@ -174,7 +198,7 @@ TEST(Recorder, ClearEmptiesTheRecordingAndReArms) {
   RecorderHarness h;
   h.advance(100);
   press(h, 65, 'a');
-  const double last = h.recorder().lastKeystrokeTime;
+  const std::optional<double> last = h.recorder().lastKeystrokeTime;
   h.touch("playarray");
   h.advance(0);
   ASSERT_TRUE(h.shown("reset"));

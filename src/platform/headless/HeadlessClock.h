@@ -11,11 +11,15 @@ class HeadlessClock : public Clock {
   static constexpr int64_t kWallAtZeroMs = 1767225600000;
 
   int64_t steadyMs() const override { return nowMs_; }
-  int64_t wallMs() const override { return kWallAtZeroMs + nowMs_; }
+  int64_t wallMs() const override { return kWallAtZeroMs + wallStepMs_ + nowMs_; }
   void advance(int64_t ms) { nowMs_ += ms; }
+  // Sets the wall clock on by `ms` (back, when negative), as setting the system's time does;
+  // the steady clock does not move.
+  void stepWall(int64_t ms) { wallStepMs_ += ms; }
 
  private:
   int64_t nowMs_ = 0;
+  int64_t wallStepMs_ = 0;
 };
 
 }  // namespace pads
