@@ -15,6 +15,14 @@ namespace pads {
 // round and every sample stays within -1..1. Below the threshold the gain is exactly 1 and the
 // knee does nothing, so a quiet signal passes bit for bit.
 //
+// Whatever the input, the output is finite and within -1..1, and nothing sticks: a NaN sample
+// counts as silence and an infinite one as the largest float, so the envelope always stays
+// finite. A release falls at the rate of the release time (a time constant of kReleaseMs), but
+// from a peak so high that this rate would still be above the threshold after kReleaseMs it
+// falls faster (working that rate out costs a logarithm and an exponential when a hold ends),
+// so kHoldMs + kReleaseMs after the last frame above the threshold the gain is back at exactly
+// 1, however loud that frame was.
+//
 // Audio thread; real-time safe; a few operations per frame.
 class Limiter {
  public:
@@ -29,10 +37,15 @@ class Limiter {
   void process(float* interleaved, int frames) noexcept;
 
  private:
+  // How much of the envelope the release from `envelope` keeps from one frame to the next.
+  float releaseFrom(float envelope) const noexcept;
+
   int holdFrames_;  // how long the envelope holds a peak before it falls
   int holdLeft_ = 0;
   float attackPerFrame_;   // how much of the distance to a higher peak the envelope closes
-  float releasePerFrame_;  // how much of the envelope is kept from one frame to the next
+  double releaseFrames_;   // kReleaseMs in frames
+  float releasePerFrame_;  // how much of the envelope a release keeps from one frame to the next
+  float release_;          // the same for the release under way: releaseFrom() its start
   float envelope_ = 0;     // the peak the gain is set against
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/audio/CommandQueue.h"
@@ -32,6 +33,13 @@ struct SlotReadings {
 static_assert(std::atomic<float>::is_always_lock_free);
 static_assert(std::atomic<int64_t>::is_always_lock_free);
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
+
+// A peak reading the app can use (peaks are magnitudes): a playback of samples that are not
+// numbers reads 0, and one beyond the float range the largest float.
+float reading(float peak) {
+  constexpr float kLargest = std::numeric_limits<float>::max();
+  return peak <= kLargest ? peak : peak > 0 ? kLargest : 0;
+}
 
 float clampVolume(double volume) {
   if (!(volume > 0)) return 0;  // NaN included
@@ -151,8 +159,8 @@ struct Mixer::Impl {
   void publish(size_t slot) noexcept {
     SlotReadings& r = readings[slot];
     const StereoPeak peak = voices[slot].peak();
-    r.left.store(peak.left, std::memory_order_relaxed);
-    r.right.store(peak.right, std::memory_order_relaxed);
+    r.left.store(reading(peak.left), std::memory_order_relaxed);
+    r.right.store(reading(peak.right), std::memory_order_relaxed);
     r.position.store(voices[slot].position(), std::memory_order_relaxed);
     r.of.store(voices[slot].generation(), std::memory_order_release);
   }

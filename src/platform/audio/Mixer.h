@@ -37,9 +37,13 @@ struct StereoPeak {
 // commands of one batch take effect on one sample frame whatever the block size (31 loops started
 // in one batch start together). Positions are integer frame counts; nothing drifts.
 //
-// Levels: each playback reports left and right peaks after its volume over the last few ms.
+// Levels: each playback reports left and right peaks after its volume over the last few ms,
+// always finite (a playback of samples that are not numbers reads 0).
 // The master output runs through a limiter, so many loud playbacks do not clip harshly; below
-// its threshold (-1 dBFS) the limiter leaves the signal untouched.
+// its threshold (-1 dBFS) the limiter leaves the signal untouched. Whatever the sounds hold
+// (huge values, infinities, NaN) and however their sum overflows, the output is finite and
+// within -1..1, and nothing sticks: within the limiter's hold and release time (Limiter.h) after
+// the last frame above its threshold, a quiet mix is heard again unchanged.
 class Mixer {
  public:
   // Frames (~2.7 ms) of the fade of a stopped playback, and of each half of a restart.

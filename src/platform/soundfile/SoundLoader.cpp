@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -90,6 +91,15 @@ struct MemoryFile {
   static sf_count_t tell(void* user) { return of(user).at; }
 };
 
+// The fold of one side of a frame (`first` plus the extra channels) where its float sum
+// overflows: the same sum in double, held to the float range.
+float foldBeyondFloat(float first, const float* frame, int channels) {
+  double sum = first;
+  for (int c = 2; c < channels; ++c) sum += static_cast<double>(kFoldGain) * frame[c];
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(sum, -kLargest, kLargest));
+}
+
 // Appends `frames` frames of `channels`-channel audio to `stereo` as left/right pairs.
 void appendStereo(const std::vector<float>& in, sf_count_t frames, int channels,
                   std::vector<float>& stereo) {
@@ -101,9 +111,20 @@ void appendStereo(const std::vector<float>& in, sf_count_t frames, int channels,
       left += kFoldGain * frame[c];
       right += kFoldGain * frame[c];
     }
+    if (!std::isfinite(left)) left = foldBeyondFloat(frame[0], frame, channels);
+    if (!std::isfinite(right)) right = foldBeyondFloat(frame[1], frame, channels);
     stereo.push_back(left);
     stereo.push_back(right);
   }
+}
+
+// A sound that peaks above kMaxSoundPeak is scaled down as a whole to peak at full scale.
+void limitPeak(std::vector<float>& samples) {
+  float peak = 0;
+  for (float x : samples) peak = std::max(peak, std::fabs(x));
+  if (peak <= kMaxSoundPeak) return;
+  const double scale = 1.0 / peak;
+  for (float& x : samples) x = static_cast<float>(x * scale);
 }
 
 std::string tooLong(int64_t frames, int rate) {
@@ -175,6 +196,7 @@ Sound decodeSound(std::span<const std::byte> bytes, const std::filesystem::path&
   }
   if (read == 0) throw AssetError(file, "holds no audio");
 
+  limitPeak(result.samples);
   if (info.samplerate != kSampleRate && !resampleToProgramRate(result.samples, info.samplerate)) {
     throw AssetError(file, "unsupported sample rate " + std::to_string(info.samplerate) + " Hz");
   }

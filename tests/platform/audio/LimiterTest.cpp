@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "platform/audio/Sound.h"
 
 namespace pads {
 namespace {
@@ -96,6 +99,28 @@ TEST(Limiter, ReleasesSmoothlyBackToExactlyUnity) {
   }
   const size_t recovered = 4800 + 48000 * 200 / 1000;  // 200 ms after the burst
   for (size_t i = recovered; i < left.size(); ++i) ASSERT_EQ(out[2 * i], 0.1f) << i;
+}
+
+TEST(Limiter, IsBackAtExactlyUnityWithinHoldAndReleaseAfterABurstOfAnyHeight) {
+  // A burst, then a quiet steady signal: the gain climbs back without falling on the way, and
+  // from kHoldMs + kReleaseMs after the burst the quiet signal passes unchanged, however loud the
+  // burst was (at the usual release rate a burst at 31 would still be heard in the gain after
+  // 200 ms, one at 1e30 for over 5 s).
+  const float levels[] = {2.0f, 3.0f, 31.0f, 1e6f, 1e30f, std::numeric_limits<float>::max()};
+  for (float level : levels) {
+    std::vector<float> left(4800, level);
+    left.resize(4800 + 9600, 0.1f);
+    std::vector<float> out = stereo(left);
+    Limiter limiter;
+    for (size_t done = 0; done < left.size(); done += 256) {
+      limiter.process(out.data() + 2 * done,
+                      static_cast<int>(std::min<size_t>(256, left.size() - done)));
+    }
+    for (size_t i = 4800 + 1; i < left.size(); ++i) ASSERT_GE(out[2 * i], out[2 * i - 2]) << i;
+    const auto recovered =
+        static_cast<size_t>(4800 + (Limiter::kHoldMs + Limiter::kReleaseMs) * kSampleRate / 1000);
+    for (size_t i = recovered; i < left.size(); ++i) ASSERT_EQ(out[2 * i], 0.1f) << level << " " << i;
+  }
 }
 
 }  // namespace

@@ -75,6 +75,56 @@ TEST(SoundLoader, SpreadsMonoAndFoldsExtraChannels) {
   EXPECT_NEAR(quad.samples[3], -0.2f - fold, 1e-6f);
 }
 
+TEST(SoundLoader, ScalesASoundFarBeyondFullScaleDownToFullScale) {
+  // Huge but finite float samples play at a loop's level, their shape kept; a sound that goes
+  // beyond full scale within kMaxSoundPeak plays as it is.
+  constexpr float kMax = std::numeric_limits<float>::max();
+  struct Case {
+    const char* file;
+    int rate;
+    int channels;
+    std::vector<float> samples;
+    std::vector<float> expected;  // empty: only its peak, full scale and the ripple, is checked
+  };
+  // A square wave at the float's limit: the converter's ripple on it would pass the limit.
+  const std::vector<float> loudSquare = [] {
+    std::vector<float> t = tone(44100, 1000, 4410, 2);
+    for (float& x : t) x = x < 0 ? -kMax : kMax;
+    return t;
+  }();
+  const Case cases[] = {
+      {"huge.wav", 48000, 2, {3e38f, -1.5e38f, 3e38f, 0}, {1, -0.5f, 1, 0}},
+      {"within.wav", 48000, 1, {kMaxSoundPeak, -4}, {kMaxSoundPeak, kMaxSoundPeak, -4, -4}},
+      // Left, right, centre, LFE: the first frame's fold passes the float range.
+      {"folded.wav",
+       48000,
+       4,
+       {kMax, kMax, kMax, kMax, kMax / 4, 0, kMax / 4, 0},
+       {1, 1, 0.25f * (1 + 0.70710678f), 0.25f * 0.70710678f}},
+      // Scaled before the rate conversion, whose arithmetic would overflow.
+      {"huge44k.wav", 44100, 2, loudSquare, {}},
+  };
+  TempFolder folder;
+  for (const Case& c : cases) {
+    writeSoundFile(folder / c.file, SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.rate, c.channels,
+                   c.samples);
+    const Sound sound = loadSound(folder / c.file, "loud");
+    float peak = 0;
+    for (float x : sound.samples) {
+      ASSERT_TRUE(std::isfinite(x)) << c.file;
+      peak = std::max(peak, std::fabs(x));
+    }
+    if (c.expected.empty()) {
+      EXPECT_GT(peak, 0.9f) << c.file;
+      EXPECT_LT(peak, 1.5f) << c.file;  // a square wave's ripple, band-limited
+      continue;
+    }
+    ASSERT_EQ(sound.samples.size(), c.expected.size()) << c.file;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NEAR(sound.samples[i], c.expected[i], 1e-6f) << c.file << " " << i;
+  }
+}
+
 // Upward zero crossings of the left channel between frames `from` and `to`, in Hz.
 double frequency(const Sound& sound, int64_t from, int64_t to) {
   int crossings = 0;
