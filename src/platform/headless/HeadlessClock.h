@@ -7,7 +7,7 @@ namespace pads {
 // A clock that stands still until the test advances it.
 class HeadlessClock : public Clock {
  public:
-  // Wall-clock reading at virtual time 0: 2026-01-01T00:00:00Z.
+  // Wall-clock reading at virtual time 0, before any stepWall(): 2026-01-01T00:00:00Z.
   static constexpr int64_t kWallAtZeroMs = 1767225600000;
 
   int64_t steadyMs() const override { return nowMs_; }
