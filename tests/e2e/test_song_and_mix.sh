@@ -60,35 +60,47 @@ for x, y in zip(xy[::2], xy[1::2]):
 }
 idle_luminances=$(pad_luminances idle)
 
-# A random mix; the song maker's next change is 15 s after its click, well after all this.
+# A random mix; the song maker's next change is 15 s after its click, after all this.
 read -r mix_x mix_y < <(centre randommix)
 before_mix=$(frames_written)
 click "$mix_x" "$mix_y"
-# The pads lit between 0.3 s and 1.5 s after the click, against the idle screen: a pad counts
-# as lit when one of the screenshots shows it lit (a sparse loop may be between two hits on
-# any one of them).
-wait_frames $((before_mix + 14400))
-lit=()
-note_lit_until() {
-  screenshot mixed
-  mapfile -t -O "${#lit[@]}" lit < <(paste <(echo "$idle_luminances") <(pad_luminances mixed) |
-    awk '$2 > $1 + 0.1 { print NR }')
-  frames_reach "$1"
+# Screenshots from the click on, for the next four seconds of audio and at least six of them.
+shots_taken=0
+shoot_until() {
+  shots_taken=$((shots_taken + 1))
+  screenshot "mixed$shots_taken"
+  [[ $shots_taken -ge 6 ]] && frames_reach "$1"
 }
-wait_for "the program wrote no audio" 60 note_lit_until $((before_mix + 72000))
-mapfile -t lit < <(printf '%s\n' "${lit[@]}" | sort -n -u | grep .)
-# The pads heard, measured from the audio 0.5 s to 1.5 s after the click.
-wait_frames $((before_mix + 2 * 48000))
+wait_for "the program wrote no audio" 60 shoot_until $((before_mix + 4 * 48000))
 stop_app
 
 result=$("$audio_check" mix-from "$work/song.raw" "$before_click" $((before_click + 48000)) \
   "$sounds" "$song" "$drum" "$extra") || { echo "$result"; fail "the song is not the three loops"; }
 echo "$result"
 restart=$(sed -n 's/^restart at frame \([0-9]*\).*/\1/p' <<<"$result")
+# The pads heard, measured from the audio 0.5 s to 1.5 s after the click.
 heard=$("$audio_check" fit "$audio" "$restart" $((before_mix + 24000)) 48000 "$sounds" |
   sed -n 's/^heard: *//p')
-echo "after the mix: heard pads $heard; lit pads ${lit[*]}"
+echo "after the mix: heard pads $heard"
+
+# The pads lit on each screenshot, against the idle screen, as a line of pad numbers.
+lit_on=()
+for k in $(seq "$shots_taken"); do
+  lit_on+=("$(paste <(echo "$idle_luminances") <(pad_luminances "mixed$k") |
+    awk '$2 > $1 + 0.1 { printf "%d ", NR }')")
+done
+printf '  lit on screenshot %s\n' "${lit_on[@]}"
+# The screen shows the mix once it has drawn the click's frame: a pad counts as lit when one
+# of three screenshots in a row shows it lit (a sparse loop may be between two hits on any
+# one of them). Some three in a row must show the pads heard, and no others.
+shown=""
+for ((k = 0; k + 2 < shots_taken; k++)); do
+  lit=$(echo "${lit_on[k]} ${lit_on[k + 1]} ${lit_on[k + 2]}" | tr ' ' '\n' | grep . | sort -n -u |
+    tr '\n' ' ')
+  [[ $lit == "$(echo $heard) " ]] && shown=$lit
+done
+[[ -n $shown ]] || fail "no screenshots show the pads heard lit, and only them"
+read -r -a lit <<<"$shown"
 [[ ${#lit[@]} -ge 1 && ${#lit[@]} -le 8 ]] || fail "a mix of 8 draws lit ${#lit[@]} pads"
 [[ " ${lit[*]} " != *" 31 "* ]] || fail "pad 31 was drawn"
-[[ $(echo $heard) == "${lit[*]}" ]] || fail "the pads heard are not the pads lit"
 echo "PASS"
