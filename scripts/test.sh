@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the toy and runs every test: the debug build's unit, integration and end-to-end
 # tests, the page's browser tests, then the unit and integration tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and under ThreadSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the mixer's tests under ThreadSanitizer.
 # Every phase runs even when an earlier one fails; a summary line per phase ends the output,
 # and the exit status is non-zero when any phase failed.
 set -uo pipefail
