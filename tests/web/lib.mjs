@@ -1,6 +1,11 @@
 // Support for the page's browser tests: the built page served on localhost with its headers,
 // the system's Chromium (never a downloaded one) driven by playwright-core, a phone in
 // landscape with touch, and the page's test hooks (?test).
+//
+// The browser acknowledges a touch, click, key or typed text only once the page has handled it,
+// and the toy handles input there and then: a read right after an input sees what it did. What
+// the toy does later is waited for, with a generous deadline: its deferred calls (the closing of
+// the interstitial, the recorder's playback), its frame work, a moment of the page's clock.
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
@@ -12,6 +17,14 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 export const site = process.env.LOOPPADS_SITE || path.join(root, 'build/web/site');
 export const screenshots = path.join(root, 'build/web/screenshots');
 
+// The deadline of anything waited for: far beyond what a loaded machine needs.
+export const patience = 60000;
+
+// Pages of one test file open at once (run.mjs runs the files one after another). Loading a
+// page keeps a core busy for seconds: three at a time still share a loaded two-core machine
+// without starving, and overlap the seconds each test spends waiting on the toy's clock.
+export const pagesAtOnce = 3;
+
 export const phone = {
   viewport: { width: 915, height: 412 },
   deviceScaleFactor: 2.625,
@@ -20,14 +33,20 @@ export const phone = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36',
 };
 
-// Starts the page's server on a free port; resolves to { url, stop }.
+// Starts the page's server on a free port; resolves to { url, stop }, where stop() resolves once
+// the server has gone.
 export function serve() {
   return new Promise((resolve, reject) => {
     const server = spawn('python3', [path.join(root, 'tools/serve_page.py'), site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const gone = new Promise((ended) => server.on('exit', ended));
+    const stop = () => {
+      server.kill();
+      return gone;
+    };
     server.on('error', reject);
     server.stdout.on('data', (data) => {
       const found = /at (http:\S+)/.exec(String(data));
-      if (found) resolve({ url: found[1], stop: () => server.kill() });
+      if (found) resolve({ url: found[1], stop });
     });
     server.on('exit', (code) => reject(new Error('the page server ended with ' + code)));
   });
@@ -54,29 +73,89 @@ export function launch() {
 }
 
 // A new phone page on the toy, loaded and started; `options` go to the browser context.
-// `init` runs in the page before its own scripts (to watch a browser API). Unless `intro` is
-// false, it also waits for the intro to go and closes the house interstitial shown over it, as
-// a person does before playing.
-export async function openToy(browser, url, options = {}, init = null, intro = true) {
+// `init` (a function or a list of them) runs in the page before its own scripts, to watch a
+// browser API. Unless `intro` is false, it also waits for the intro to go and closes the house
+// interstitial shown over it, as a person does before playing.
+export async function openToy(browser, url, options = {}, init = [], intro = true) {
   const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
+  context.setDefaultTimeout(patience);
   const page = await context.newPage();
-  if (init) await page.addInitScript(init);
+  for (const script of [soundOnlyForTheUser, watchStart, ...[init].flat()]) await page.addInitScript(script);
   page.touch = options.hasTouch ?? phone.hasTouch;
   page.errors = [];
   page.logs = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => page.logs.push(m.text()));
   await page.goto(url + '?test');
-  await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: 30000 });
+  await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
   if (intro) await passIntro(page);
   return page;
 }
 
-// Waits for the intro to go (4.5 s after start) and closes the interstitial over it.
+// In the page: a phone browser's rule for sound, which starts only in answer to the user (a key,
+// a mouse button or a finger on the screen), where the page asks for it. The browser counts the
+// test's own calls into the page as the user's and would let the sound start at once.
+function soundOnlyForTheUser() {
+  let answering = false;
+  for (const type of ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend']) {
+    addEventListener(type, (e) => {
+      if (!e.isTrusted) return;
+      answering = true;
+      setTimeout(() => (answering = false));
+    }, true);
+  }
+  const resume = AudioContext.prototype.resume;
+  AudioContext.prototype.resume = function () {
+    return answering ? resume.call(this) : new Promise(() => {});
+  };
+}
+
+// In the page: keeps the toy's state at the moment it starts, when the test hooks appear, as
+// window.looppadsAtStart (the intro and the interstitial come and go by the page's clock, so a
+// later read may come too late for them), and then fires 'looppadsstart' on the window.
+function watchStart() {
+  let hooks;
+  Object.defineProperty(window, 'looppadsTest', {
+    configurable: true,
+    get: () => hooks,
+    set(value) {
+      hooks = value;
+      window.looppadsAtStart = { intro: value.element('intro').shown, houseAd: value.element('houseAd').shown };
+      dispatchEvent(new Event('looppadsstart'));
+    },
+  });
+}
+
+// Waits for the intro to go (4.5 s after start) and closes the interstitial over it; its
+// closing reaches the toy as a deferred call, which brings the banner.
 export async function passIntro(page) {
-  await page.waitForFunction(() => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown, null, { timeout: 15000 });
+  await waitFor(page, () => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
   await tap(page, 'houseAd.close');
-  await page.waitForFunction(() => !looppadsTest.element('houseAd').shown, null, { timeout: 5000 });
+  await waitFor(page, () => !looppadsTest.element('houseAd').shown && looppadsTest.element('houseBanner').shown);
+}
+
+// Waits until `condition` (run in the page with `arg`) holds.
+export function waitFor(page, condition, arg) {
+  return page.waitForFunction(condition, arg, { timeout: patience });
+}
+
+// Waits for two more frames of the page: the toy's frame work, which runs first in a frame, has
+// then run since the call.
+export function nextFrames(page) {
+  return page.evaluate((timeout) => new Promise((resolve, reject) => {
+    setTimeout(() => reject(new Error('no frame drawn')), timeout);
+    requestAnimationFrame(() => requestAnimationFrame(resolve));
+  }), patience);
+}
+
+// Waits until the page has written `line` to its console (its messages reach the test on their
+// own channel, not with the answer to the input that caused them).
+export async function waitForLog(page, line) {
+  const deadline = Date.now() + patience;
+  while (!page.logs.some((l) => l.trim() === line)) {
+    if (Date.now() > deadline) throw new Error(`no '${line}' on the console: ${JSON.stringify(page.logs)}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 // Closes the page's context after checking that nothing went wrong in it: no script error, and
@@ -138,7 +217,7 @@ export function recentPeak(page, frames) {
 }
 
 export async function waitForFrames(page, frames) {
-  await page.waitForFunction((n) => Atomics.load(new Int32Array(looppadsTest.capture().written), 0) >= n, frames, { timeout: 20000 });
+  await waitFor(page, (n) => Atomics.load(new Int32Array(looppadsTest.capture().written), 0) >= n, frames);
 }
 
 export function screenshotPath(name) {

@@ -2,11 +2,31 @@
 // fingers and keys, its audio rendered in the worklet and read back sample by sample.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, close, element, openToy, pad, playedFrames, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitForFrames } from './lib.mjs';
+import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, playedFrames, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitFor, waitForFrames, waitForLog } from './lib.mjs';
 
 const toy = toyUnderTest();
 
-describe('the page', { concurrency: true }, () => {
+// In the page, for the recorder: when each key is released; once armed, when the next touch
+// comes and the pads' state just after the toy has handled it, then when pads 1 and 2 are first
+// seen playing (looked at between the page's tasks: never before they play, at most a little after).
+function watchRhythm() {
+  window.rhythm = { released: {}, played: {} };
+  // A listener captured on the window runs before the toy's own; one bubbling to it, after.
+  addEventListener('keyup', (e) => (rhythm.released[e.key] = performance.now()), true);
+  addEventListener('touchstart', () => rhythm.armed && (rhythm.touched = performance.now()), true);
+  addEventListener('touchstart', () => {
+    if (!rhythm.armed) return;
+    rhythm.armed = false;
+    rhythm.atTouch = [1, 2].map((n) => looppadsTest.pad(n).hup);
+    const look = () => {
+      for (const n of [1, 2]) if (!(n in rhythm.played) && !looppadsTest.pad(n).hup) rhythm.played[n] = performance.now();
+      if (!(2 in rhythm.played)) setTimeout(look, 0);
+    };
+    look();
+  });
+}
+
+describe('the page', { concurrency: pagesAtOnce }, () => {
   test('is cross-origin isolated and draws the toy letterboxed at the phone pixel ratio', async () => {
     const page = await openToy(toy.browser, toy.url, {}, () => {
       window.fullScreenAsked = [];
@@ -24,15 +44,15 @@ describe('the page', { concurrency: true }, () => {
     // The 1280 x 800 layout fits the height: bars left and right, pads flush with the top.
     const first = await element(page, 'happer1');
     assert.ok(first.x > 100 && first.y >= 0 && first.y < 10, JSON.stringify(first));
-    await page.waitForTimeout(300);
+    await nextFrames(page);
     await page.screenshot({ path: screenshotPath('phone-landscape') });
     // The first touch asks for full screen, once.
     await tap(page, 'colorchange');
     await tap(page, 'colorchange');
     assert.deepEqual(await page.evaluate(() => window.fullScreenAsked), [{ navigationUI: 'hide' }]);
     await page.setViewportSize({ width: 412, height: 915 });
-    await page.waitForTimeout(300);
-    assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'flex');
+    await waitFor(page, () => getComputedStyle(document.getElementById('turn')).display === 'flex');
+    await nextFrames(page);
     await page.screenshot({ path: screenshotPath('phone-upright') });
     await close(page);
   });
@@ -45,7 +65,7 @@ describe('the page', { concurrency: true }, () => {
       { volume: 1, hup: false },
     ]);
     assert.deepEqual(await pad(page, 4), { volume: 0, hup: true });
-    await page.waitForTimeout(300);
+    await nextFrames(page);
     await page.screenshot({ path: screenshotPath('phone-two-pads') });
     // The same pad under two fingers switches twice: on, then off again.
     await touchTogether(page, [await centre(page, 'happer7'), await centre(page, 'happer7')]);
@@ -83,7 +103,7 @@ describe('the page', { concurrency: true }, () => {
     const sounding = [];
     for (let n = 1; n <= 31; n++) if (!(await pad(page, n)).hup) sounding.push(n);
     assert.ok(sounding.length >= 1 && sounding.length <= 3, JSON.stringify(sounding));
-    for (const line of ['gen song 1', 'gen drums 1', 'gen song extras 1']) assert.ok(page.logs.some((l) => l.trim() === line), line + ' in ' + JSON.stringify(page.logs));
+    for (const line of ['gen song 1', 'gen drums 1', 'gen song extras 1']) await waitForLog(page, line);
     await tap(page, 'stopgen');
     assert.equal((await element(page, 'stopgen')).shown, false);
     await close(page);
@@ -92,7 +112,8 @@ describe('the page', { concurrency: true }, () => {
   test('a random mix switches on the chosen number of pads at most', async () => {
     const page = await openToy(toy.browser, toy.url);
     await tap(page, 'num3');
-    await page.waitForTimeout(100);
+    // The toy reads the chosen number in its frame work.
+    await nextFrames(page);
     await tap(page, 'randommix');
     const sounding = [];
     for (let n = 1; n <= 31; n++) if (!(await pad(page, n)).hup) sounding.push(n);
@@ -101,17 +122,30 @@ describe('the page', { concurrency: true }, () => {
   });
 
   test('the recorder plays typed keys back with their timing', async () => {
-    const page = await openToy(toy.browser, toy.url);
+    const page = await openToy(toy.browser, toy.url, {}, watchRhythm);
     await page.keyboard.press('a');
-    await page.waitForTimeout(400);
+    await waitFor(page, () => performance.now() - rhythm.released.a >= 1000);
     await page.keyboard.press('s');
     assert.equal((await element(page, 'playarray')).shown, true);
+    await page.evaluate(() => (rhythm.armed = true));
     await tap(page, 'playarray');
-    // Everything falls silent, then 'a' comes back at once and 's' 400 ms later.
-    await page.waitForTimeout(150);
-    assert.deepEqual([(await pad(page, 1)).hup, (await pad(page, 2)).hup], [false, true]);
-    await page.waitForTimeout(600);
-    assert.deepEqual([(await pad(page, 1)).hup, (await pad(page, 2)).hup], [false, false]);
+    await waitFor(page, () => 2 in rhythm.played);
+    const r = await page.evaluate(() => rhythm);
+    const typed = r.released.s - r.released.a;
+    const a = r.played[1] - r.touched;
+    const s = r.played[2] - r.touched;
+    const seen = JSON.stringify({ typed, a, s, played: r.played[2] - r.played[1] });
+    console.log(`rhythm: ${seen}`);
+    // Everything falls silent at the touch, then 'a' comes back at once and 's' as long after
+    // the touch as it was typed after 'a'. Never sooner: the toy keeps the times of the
+    // recording and of its timers in whole milliseconds, which makes up to 2 ms, and 1 ms more
+    // covers the microseconds between these listeners and the toy's own. Late by 600 ms at
+    // most: on two cores kept busy by six other processes and a build, 'a' came up to 250 ms
+    // after the touch and 's' up to 220 ms after its time; 600 ms stays well short of the
+    // second typed, so 'a' held back for its interval, or 's' for twice its own, fails.
+    assert.deepEqual(r.atTouch, [true, true]);
+    assert.ok(a <= 600, seen);
+    assert.ok(s >= typed - 3 && s <= typed + 600, seen);
     await close(page);
   });
 
@@ -133,6 +167,8 @@ describe('the page', { concurrency: true }, () => {
     await cdp.detach();
     const moved = await element(page, 'volume_mc5');
     assert.ok(moved.y > knob.y + 5, `${knob.y} -> ${moved.y}`);
+    // The knob sets its pad's volume in the toy's frame work; the sound measured starts after it.
+    await nextFrames(page);
     await waitForFrames(page, (await playedFrames(page)) + 30000);
     const quiet = await recentPeak(page, 24000);
     assert.ok(loud > 0.05 && quiet < loud * 0.8, `peak ${loud} -> ${quiet}`);
@@ -182,8 +218,9 @@ describe('the sound', () => {
     await tap(page, 'happer12');
     await waitForFrames(page, 4800);
     const result = await page.evaluate(async () => {
-      const stats = looppadsTest.audio.playbackStats;
-      const before = stats ? stats.underrunEvents : null;
+      const stats = () => looppadsTest.audio.playbackStats;
+      if (!stats()) return { before: null };
+      const before = stats().underrunEvents;
       const start = performance.now();
       // 50 ms of work in every 200 ms, for three seconds.
       await new Promise((resolve) => {
@@ -196,7 +233,12 @@ describe('the sound', () => {
           }
         }, 200);
       });
-      return { before, after: stats ? looppadsTest.audio.playbackStats.underrunEvents : null };
+      // The browser renews the statistics once a second: the reading that counts is the first
+      // one after the busy seconds.
+      const last = stats().totalDuration;
+      while (stats().totalDuration === last) await new Promise((resolve) => setTimeout(resolve, 50));
+      const after = stats();
+      return { before, after: after.underrunEvents, underrunSeconds: after.underrunDuration, seconds: after.totalDuration };
     });
     console.log(`underruns: ${JSON.stringify(result)}`);
     assert.notEqual(result.before, null, 'the browser reports no playback statistics');

@@ -4,13 +4,14 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { launch, phone, serve, site } from './lib.mjs';
+import { launch, patience, phone, serve, site } from './lib.mjs';
 
 test('the page starts again without a network once it has been visited', async () => {
   const server = await serve();
   const browser = await launch();
   try {
     const context = await browser.newContext({ ...phone, serviceWorkers: 'allow' });
+    context.setDefaultTimeout(patience);
     const page = await context.newPage();
     await page.goto(server.url + '?test');
     const manifest = await page.evaluate(async () => {
@@ -25,11 +26,11 @@ test('the page starts again without a network once it has been visited', async (
       const registration = await navigator.serviceWorker.ready;
       const cache = await caches.open('looppads-v1');
       return registration.active && (await cache.keys()).length >= 46 && navigator.serviceWorker.controller;
-    }, null, { timeout: 30000, polling: 200 });
+    }, null, { timeout: patience, polling: 200 });
 
-    server.stop();
+    await server.stop();
     await page.reload();
-    await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
     assert.equal(await page.evaluate(() => crossOriginIsolated), true);
     await context.close();
   } finally {
@@ -49,11 +50,13 @@ test('served without its isolation headers, the page says what it needs instead 
   });
   const browser = await launch();
   try {
-    const page = await (await browser.newContext({ ...phone, serviceWorkers: 'block' })).newPage();
+    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+    context.setDefaultTimeout(patience);
+    const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(url);
-    await page.waitForFunction(() => document.getElementById('status').className === 'error', null, { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById('status').className === 'error', null, { timeout: patience });
     assert.match(await page.textContent('#status'), /isolation headers/);
     assert.deepEqual(errors, []);
   } finally {

@@ -2,7 +2,7 @@
 // opener, keep-awake, the soft keyboard, and the end of the toy on going to the background.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { close, element, openToy, pad, phone, screenshotPath, tap, toyUnderTest } from './lib.mjs';
+import { close, element, nextFrames, openToy, pad, pagesAtOnce, phone, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
 
 const toy = toyUnderTest();
 
@@ -36,35 +36,31 @@ function watchBrowser() {
   };
 }
 
-// On its own, so that the page is not slowed down past the intro's 4.5 s by other pages.
-describe('the start', () => {
+describe('the shell', { concurrency: pagesAtOnce }, () => {
   test('the intro covers the start, the interstitial comes over it and its closing brings the banner', async () => {
-    const page = await openToy(toy.browser, toy.url, {}, null, false);
-    assert.equal((await element(page, 'intro')).shown, true);
-    // The sound waits for the first touch.
-    assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'suspended');
-    assert.equal((await element(page, 'houseAd')).shown, false);
-    await page.waitForTimeout(200);
+    const page = await openToy(toy.browser, toy.url, {}, [], false);
+    assert.deepEqual(await page.evaluate(() => window.looppadsAtStart), { intro: true, houseAd: false });
+    await nextFrames(page);
     await page.screenshot({ path: screenshotPath('phone-intro') });
-    await page.waitForFunction(() => looppadsTest.element('houseAd').shown, null, { timeout: 10000 });
-    await page.waitForFunction(() => !looppadsTest.element('intro').shown, null, { timeout: 10000 });
-    await page.waitForTimeout(100);
+    await waitFor(page, () => looppadsTest.element('houseAd').shown);
+    await waitFor(page, () => !looppadsTest.element('intro').shown);
+    await nextFrames(page);
     await page.screenshot({ path: screenshotPath('phone-interstitial') });
-    // The interstitial holds every touch: the pad under it stays idle.
+    // The sound waits for the first touch. The interstitial holds every touch: the pad under it
+    // stays idle.
+    assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'suspended');
     await tap(page, 'happer8');
     assert.equal((await pad(page, 8)).hup, true);
     await tap(page, 'houseAd.close');
     assert.equal((await element(page, 'houseAd')).shown, false);
-    await page.waitForFunction(() => looppadsTest.audio.state === 'running', null, { timeout: 5000 });
-    assert.equal((await element(page, 'houseBanner')).shown, true);
-    assert.equal((await element(page, 'logohead')).shown, false);
+    // Its closing reaches the toy as a deferred call.
+    await waitFor(page, () => looppadsTest.element('houseBanner').shown && !looppadsTest.element('logohead').shown);
+    await waitFor(page, () => looppadsTest.audio.state === 'running');
     await tap(page, 'happer8');
     assert.equal((await pad(page, 8)).hup, false);
     await close(page);
   });
-});
 
-describe('the shell', { concurrency: true }, () => {
   test('links open through the browser: store addresses kept on Android, in a new window where asked', async () => {
     const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await tap(page, 'promoter2');
@@ -93,37 +89,42 @@ describe('the shell', { concurrency: true }, () => {
   test('the toy keeps the screen awake, and from 12 s on going to the background ends it', async () => {
     const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     assert.deepEqual(await page.evaluate(() => window.wakeLocks.map((w) => w.type)), ['screen']);
-    await page.waitForTimeout(Math.max(0, 12500 - (await page.evaluate(() => performance.now() - looppadsTest.startedAt))));
+    // The page's clock: the toy's 12 s count from just before its test hooks appeared.
+    await waitFor(page, () => performance.now() - looppadsTest.startedAt >= 12000);
     await page.evaluate(() => window.hidePage());
-    await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: 5000 });
+    await waitFor(page, () => !document.getElementById('ended').hidden && looppadsTest.audio.state === 'closed');
     const ended = await page.evaluate(() => ({
       text: document.getElementById('ended').textContent,
       canvas: document.getElementById('stage').hidden,
-      audio: looppadsTest.audio.state,
       released: window.wakeLocks.every((w) => w.sentinel.released),
     }));
     assert.match(ended.text, /has ended/);
     assert.match(ended.text, /Start again/);
-    assert.deepEqual([ended.canvas, ended.audio, ended.released], [true, 'closed', true]);
+    assert.deepEqual([ended.canvas, ended.released], [true, true]);
     await close(page);
   });
 
-  test('going to the background before 12 s keeps the toy', async () => {
-    const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
-    await page.evaluate(() => window.hidePage());
-    await page.waitForTimeout(200);
-    assert.equal(await page.evaluate(() => document.getElementById('ended').hidden), true);
+  test('going to the background before 12 s keeps the toy, also once 12 s have gone by', async () => {
+    // Hidden as the toy starts, whatever the load.
+    const hideAtStart = () => addEventListener('looppadsstart', () => window.hidePage());
+    const page = await openToy(toy.browser, toy.url, {}, [watchBrowser, hideAtStart]);
+    await waitFor(page, () => performance.now() - looppadsTest.startedAt >= 12000);
+    // The toy's moment at 12 s runs in its frame work, if no timer of its own has run it yet.
+    await nextFrames(page);
+    assert.deepEqual(await page.evaluate(() => [document.visibilityState, document.getElementById('ended').hidden, looppadsTest.audio.state]), ['hidden', true, 'running']);
+    await tap(page, 'happer10');
+    assert.equal((await pad(page, 10)).hup, false);
     await close(page);
   });
 
   test('the exit button ends the toy, and Start again brings it back', async () => {
     const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
     await tap(page, 'exiter');
-    await page.waitForFunction(() => !document.getElementById('ended').hidden, null, { timeout: 5000 });
-    assert.equal(await page.evaluate(() => looppadsTest.audio.state), 'closed');
+    await waitFor(page, () => !document.getElementById('ended').hidden && looppadsTest.audio.state === 'closed');
     // Start again: the toy comes back from its beginning.
     await page.tap('#again');
-    await page.waitForFunction(() => window.looppadsTest && looppadsTest.element('intro').shown, null, { timeout: 30000 });
+    await waitFor(page, () => window.looppadsAtStart && document.getElementById('ended').hidden);
+    assert.deepEqual(await page.evaluate(() => window.looppadsAtStart), { intro: true, houseAd: false });
     await close(page);
   });
 
