@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -25,21 +26,27 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
   for (const Sound& loop : loops) pads.push_back(mixer.start(loop, 0, 9999));
   mixer.commit();
 
-  std::atomic<bool> done{false};
   std::atomic<int64_t> blocks{0};
   float loudest = 0;
-  std::thread audio([&] {
+  // A jthread, so that a failed wait below still stops and joins it.
+  std::jthread audio([&](const std::stop_token& stop) {
     std::vector<float> out(2 * 256);
-    while (!done.load(std::memory_order_acquire)) {
+    while (!stop.stop_requested()) {
       mixer.render(out.data(), 256);
       for (float x : out) loudest = std::max(loudest, std::fabs(x));
       blocks.fetch_add(1, std::memory_order_release);
     }
   });
 
+  // False when the audio thread has not played `count` more blocks within a minute.
   const auto waitForBlocks = [&blocks](int64_t count) {
     const int64_t seen = blocks.load(std::memory_order_acquire);
-    while (blocks.load(std::memory_order_acquire) < seen + count) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (blocks.load(std::memory_order_acquire) < seen + count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::yield();
+    }
+    return true;
   };
   // All 31 loops restarted together, `times` times in one batch or in batches of their own.
   std::vector<Playback> replaced;
@@ -58,7 +65,7 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
   int badReadings = 0;
   for (int step = 0; step < 1500; ++step) {
     // Like the app's frames: at least one block goes by between two batches.
-    waitForBlocks(1);
+    ASSERT_TRUE(waitForBlocks(1)) << "step " << step;
     const Playback pad = pads[random() % pads.size()];
     mixer.setVolume(pad, static_cast<double>(random() % 5) / 4);
     if (random() % 4 == 0) shots.push_back(mixer.start(oneShot, 0, 1));
@@ -82,23 +89,41 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
     if (shots.size() > 64) shots.erase(shots.begin(), shots.begin() + 32);
     if (replaced.size() > 400) replaced.clear();
   }
-  // A last restart, read once two blocks have played: every loop on the same frame.
+  // A last restart while the audio thread plays on. Its batch lands on the first frame of the
+  // first block to start after the commit, so every loop is the same number of frames in,
+  // each wrapped at its own length. How many blocks play before the audio thread stops is up
+  // to the scheduler, so that number comes from the block count: the batch landed in block
+  // `before` at the earliest and in block `after + 1` at the latest.
   restartAll(3, false);
+  const int64_t before = blocks.load(std::memory_order_acquire);
   mixer.commit();
-  waitForBlocks(3);
-  done.store(true, std::memory_order_release);
+  // Read-modify-write, so the commit is out before the count is read.
+  const int64_t after = blocks.fetch_add(0, std::memory_order_seq_cst);
+  ASSERT_TRUE(waitForBlocks(3));
+  audio.request_stop();
   audio.join();
+  const int64_t played = blocks.load(std::memory_order_acquire);
 
   EXPECT_EQ(badReadings, 0);
   EXPECT_LE(loudest, 1.0f);
   EXPECT_EQ(mixer.droppedCommands(), 0u);
   EXPECT_EQ(mixer.droppedStarts(), 0u);
-  const int64_t common = mixer.position(pads[0]);
-  EXPECT_GE(common, 2 * 256);
+  std::vector<int64_t> positions;
   for (const Playback& pad : pads) {
     EXPECT_FALSE(mixer.ended(pad));
-    EXPECT_EQ(mixer.position(pad), common);
+    positions.push_back(mixer.position(pad));
   }
+  const auto allIn = [&](int64_t frames) {
+    for (size_t i = 0; i < pads.size(); ++i) {
+      if (positions[i] != frames % loops[i].frames()) return false;
+    }
+    return true;
+  };
+  bool together = false;
+  for (int64_t landed = before; landed <= after + 1 && !together; ++landed)
+    together = allIn((played - landed) * 256);
+  EXPECT_TRUE(together) << "blocks " << before << ".." << after + 1 << " of " << played
+                        << "; positions " << testing::PrintToString(positions);
 }
 
 }  // namespace
