@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -51,6 +53,11 @@ TEST(CommandQueue, BatchesCrossThreadsWholeAndInOrder) {
   };
   constexpr uint32_t kItems = 300000;
   CommandQueue<Item> queue(64);
+  // Both sides give up when nothing has moved for a minute (a lost commit would leave them
+  // waiting on each other for ever).
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kPatience = std::chrono::minutes(1);
+  std::atomic<bool> stuck{false};
 
   std::thread writer([&] {
     std::mt19937 random(1234);
@@ -58,7 +65,14 @@ TEST(CommandQueue, BatchesCrossThreadsWholeAndInOrder) {
     for (uint32_t sequence = 0; sequence < kItems;) {
       const uint32_t end = std::min(kItems, sequence + batchSize(random));
       for (; sequence < end; ++sequence) {
-        while (!queue.push({sequence, end})) std::this_thread::yield();
+        const auto deadline = Clock::now() + kPatience;
+        while (!queue.push({sequence, end})) {
+          if (stuck.load() || Clock::now() > deadline) {
+            stuck.store(true);
+            return;
+          }
+          std::this_thread::yield();
+        }
       }
       queue.commit();
     }
@@ -66,7 +80,8 @@ TEST(CommandQueue, BatchesCrossThreadsWholeAndInOrder) {
 
   uint32_t expected = 0;
   uint32_t errors = 0;
-  while (expected < kItems) {
+  auto deadline = Clock::now() + kPatience;
+  while (expected < kItems && !stuck.load()) {
     uint32_t lastEnd = expected;
     const size_t n = queue.consume([&](const Item& item) {
       if (item.sequence != expected) ++errors;
@@ -75,9 +90,16 @@ TEST(CommandQueue, BatchesCrossThreadsWholeAndInOrder) {
     });
     // Each call must stop on a batch boundary: the last value seen closes its batch.
     if (n > 0 && expected != lastEnd) ++errors;
-    if (n == 0) std::this_thread::yield();
+    if (n > 0) {
+      deadline = Clock::now() + kPatience;
+    } else if (Clock::now() > deadline) {
+      stuck.store(true);
+    } else {
+      std::this_thread::yield();
+    }
   }
   writer.join();
+  EXPECT_FALSE(stuck.load()) << "stalled after " << expected << " values";
   EXPECT_EQ(errors, 0u);
   EXPECT_EQ(expected, kItems);
 }
