@@ -100,6 +100,7 @@ start_app() {
   xvfb_pid=$!
   wait_for "Xvfb did not start" 30 test -s "$work/display"
   export DISPLAY=:$(head -n1 "$work/display")
+  wait_for "the X server does not answer" 30 xdpyinfo
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio "$program" >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
   wait_for "no window appeared" 60 app_window
@@ -189,12 +190,18 @@ expect_exit() {
 }
 program_ended() { ! running; }
 
-# Ends the program as the window manager's close would, and checks it ended cleanly.
+# Ends the program as the window manager's close would, and checks it ended cleanly. The
+# audio clock's watcher ends with the program; it is waited for, so that its notes are all
+# written before anyone reads them.
 stop_app() {
   kill -TERM "$app_pid"
   local code=0
   wait "$app_pid" || code=$?
   app_pid=""
+  if [[ -n ${clock_pid:-} ]]; then
+    wait "$clock_pid" || true
+    clock_pid=""
+  fi
   [[ $code -eq 0 ]] || fail "the program exited with $code"
 }
 

@@ -79,7 +79,7 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
   "$work/odd_length/looppads" >/dev/null 2>"$work/odd_length/err" &
 odd_pid=$!
 warning="looppads: loop b5 (96000 frames) differs in length from b1 (184320 frames at 48 kHz); they play, but drift out of step"
-wait_for 120 grep -q "^audio: " "$work/odd_length/err" && sleep 1
+wait_for 120 grep -qs "^audio: " "$work/odd_length/err" && sleep 1
 kill "$odd_pid" 2>/dev/null
 wait "$odd_pid" 2>/dev/null || true
 if [[ $(grep -cxF -- "$warning" "$work/odd_length/err") -eq 1 ]]; then
@@ -103,19 +103,20 @@ box_code=0
 box=
 find_box() {
   box=$(xwininfo -root -tree | awk '/"Zumblox 2"/ { print $(NF - 1); exit }')
-  [[ -n $box ]]
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]
 }
-wait_for 60 find_box
-if [[ $box =~ ^([0-9]+)x([0-9]+)\+(-?[0-9]+)\+(-?[0-9]+)$ ]]; then
-  [[ -n ${E2E_SHOTS:-} ]] && import -window root "$E2E_SHOTS/message_box.png"
-  # The box's one button, OK, sits at the middle of its bottom edge. A box not yet drawn or
-  # taking input ignores the click, so it is clicked until the program ends.
-  ok_x=$((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) ok_y=$((BASH_REMATCH[4] + BASH_REMATCH[2] - 28))
-  box_closed() {
-    xdotool mousemove "$ok_x" "$ok_y" click 1
+# The box's one button, OK, sits at the middle of its bottom edge. A box not yet drawn, placed
+# or taking input ignores the click, so it is found again and clicked until the program ends.
+box_closed() {
+  if find_box; then
+    xdotool mousemove $((BASH_REMATCH[3] + BASH_REMATCH[1] / 2)) \
+      $((BASH_REMATCH[4] + BASH_REMATCH[2] - 28)) click 1
     sleep 0.2
-    ! kill -0 "$box_pid" 2>/dev/null
-  }
+  fi
+  ! kill -0 "$box_pid" 2>/dev/null
+}
+if wait_for 60 find_box; then
+  [[ -n ${E2E_SHOTS:-} ]] && import -window root "$E2E_SHOTS/message_box.png"
   wait_for 60 box_closed || true
   wait "$box_pid" || box_code=$?
   if [[ $box_code -eq 1 ]] && grep -qF "layout.json: not valid JSON" "$work/message_box/err"; then

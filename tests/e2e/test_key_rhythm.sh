@@ -30,11 +30,12 @@ typed_from=$(frames_written)
 xdotool key --delay 0 a sleep 0.35 key --delay 0 a sleep 0.5 key --delay 0 a \
   sleep 0.25 key --delay 0 a
 # The last key has been heard (half a second on) before the playback starts; the playback
-# (its first key at once, the last 1.1 s later) has been heard in full two seconds on.
+# (its first key once the click is handled, the last 1.1 s later) has been heard in full three
+# seconds on, with the audio clock's notes on both sides of its last switch.
 wait_frames $(($(frames_written) + 24000))
 played_from=$(frames_written)
 click "$play_x" "$play_y"
-wait_frames $((played_from + 96000))
+wait_frames $((played_from + 3 * 48000))
 stop_app
 
 # Each switch, typed or played, is heard from the start of the first audio block (5.3 ms)
