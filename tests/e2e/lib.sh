@@ -179,6 +179,12 @@ shot_luminance_above() {
   screenshot "$1"
   awk -v l="$(luminance "$1" "$2" "$3")" "BEGIN { exit !(l > $4) }"
 }
+# Takes screenshot `shot` and tells whether the luminance of its pixel x y differs from `from`
+# by more than 0.02.
+shot_luminance_differs() {
+  screenshot "$1"
+  awk -v a="$4" -v b="$(luminance "$1" "$2" "$3")" 'BEGIN { exit !((a - b) ^ 2 > 0.0004) }'
+}
 
 # Waits up to `$1` seconds for the program to end by itself, and checks it ended with code 0.
 expect_exit() {

@@ -11,14 +11,10 @@ read -r badge_x badge_y < <(centre keyss.key31)
 
 screenshot without_keys
 hidden=$(luminance without_keys "$badge_x" "$badge_y")
-# The overlay shows: pad 31's key badge changes the pixel under it.
-badge_changed() {
-  screenshot keys_shown
-  awk -v a="$hidden" -v b="$(luminance keys_shown "$badge_x" "$badge_y")" \
-    'BEGIN { exit !((a - b) ^ 2 > 0.0004) }'
-}
 click "$keys_x" "$keys_y"
-wait_for "the key overlay does not show" 30 badge_changed
+# The overlay shows: pad 31's key badge changes the pixel under it.
+wait_for "the key overlay does not show" 30 \
+  shot_luminance_differs keys_shown "$badge_x" "$badge_y" "$hidden"
 echo "pad 31's key badge: luminance $hidden without the overlay, $(luminance keys_shown "$badge_x" "$badge_y") with it"
 click "$keys_x" "$keys_y"
 xdotool mousemove "$rest_x" "$rest_y"  # keys go to the window under the pointer

@@ -39,13 +39,9 @@ read -r num8_x num8_y < <(centre num8)
 num8_x=$((num8_x - 12))  # the button's fill, beside its digit
 screenshot num8_before
 num8_before=$(luminance num8_before "$num8_x" "$num8_y")
-num8_selected() {
-  screenshot num8_after
-  awk -v a="$num8_before" -v b="$(luminance num8_after "$num8_x" "$num8_y")" \
-    'BEGIN { exit !((a - b) ^ 2 > 0.0004) }'
-}
 click "$num8_x" "$num8_y"
-wait_for "mix size 8 is not shown selected" 30 num8_selected
+wait_for "mix size 8 is not shown selected" 30 \
+  shot_luminance_differs num8_after "$num8_x" "$num8_y" "$num8_before"
 
 # The luminance (0..1) of each pad's centre on a screenshot, pad 1 first. A pad's lit layer
 # shows its loop's level, frame by frame.
