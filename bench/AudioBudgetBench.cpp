@@ -194,7 +194,7 @@ void BM_WorstCaseAudioBudget(benchmark::State& state) {
         wallMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
       }
     }
-    if (mixer.droppedCommands() != 0) state.SkipWithError("commands were dropped");
+    if (mixer.droppedStarts() != 0) state.SkipWithError("starts were dropped");
     state.counters["song_rerolls"] = h.app.generator().songtimer().currentCount();
     state.counters["recorded_keys"] = static_cast<double>(h.app.recorder().items.size());
     // One-shots that found every voice busy; the pool's limit, not a fault, but worth seeing.

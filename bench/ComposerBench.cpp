@@ -59,7 +59,7 @@ void BM_AutoOffFiringAfter41Hours(benchmark::State& state) {
   state.counters["pad"] = p.number;
   state.counters["its_actions"] = p.offtimer->attachedCount();
   state.counters["all_actions"] = attached;
-  if (h.platform.mixer().droppedCommands() != 0) state.SkipWithError("commands were dropped");
+  if (h.platform.mixer().droppedStarts() != 0) state.SkipWithError("starts were dropped");
 }
 BENCHMARK(BM_AutoOffFiringAfter41Hours)->Unit(benchmark::kMicrosecond);
 

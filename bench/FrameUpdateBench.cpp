@@ -27,7 +27,7 @@ void BM_FrameUpdateOpenView31Pads(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  if (h.platform.mixer().droppedCommands() != 0) state.SkipWithError("commands were dropped");
+  if (h.platform.mixer().droppedStarts() != 0) state.SkipWithError("starts were dropped");
 }
 BENCHMARK(BM_FrameUpdateOpenView31Pads);
 

@@ -98,8 +98,8 @@ void SongGenerator::genpadon(int number) {
 void SongGenerator::autooff(int number) {
   if (number == 11) log_.write("gen drums 1");
   // Every action attached to the timer runs in this one firing and makes the same switch-off.
-  // The first does it; for the others it would change nothing but send the loop the volume it
-  // already has, one mixer command per choice ever made, so they leave it there.
+  // The first does it; the others would change nothing but set the loop the volume it already
+  // has, once per choice ever made, so they leave it there.
   Pad& p = bank_.pad(number);
   int64_t& offAt = switchedOffAtMs_[static_cast<size_t>(number - 1)];
   if (offAt == scheduler_.now() && p.hup && !p.starter && p.myVolume == 0) return;

@@ -20,7 +20,7 @@ namespace pads {
 //
 // Each choice of pad p attaches one more autooff(p) to p's auto-off timer; nothing is ever
 // detached, so when the timer fires every action attached since start-up runs (the pad goes
-// off once in effect, with one mixer command). That costs one small action per choice for the
+// off once in effect). That costs one small action per choice for the
 // life of the app, and a firing takes time in proportion to the choices of its pad.
 //
 // An auto-off due at the same moment as a re-roll tick runs first: the old pad goes off before

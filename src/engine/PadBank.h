@@ -34,7 +34,7 @@ class PadBank {
   void hideLit();
   void arm();
 
-  // Restarts all 31 loops from their beginning in one go (one batch, so on one sample frame):
+  // Restarts all 31 loops from their beginning in one go (one commit, so on one sample frame):
   // each pad's playback is stopped and a new one started in its place (Mixer::restart), which
   // becomes its `channel`. Idle pads get volume 0 on their new playback; sounding pads play
   // their new one at 1, rising over a few ms as the old one fades. Any number of restarts in a

@@ -45,7 +45,7 @@ TEST(ComposerSoak, FortyOneHoursOfGeneratorWithMixesAndTouches) {
       ++touches;
     }
     h.renderLeft(256);
-    ASSERT_EQ(h.platform.mixer().droppedCommands(), 0u) << h.platform.clock().steadyMs();
+    ASSERT_EQ(h.platform.mixer().droppedStarts(), 0u) << h.platform.clock().steadyMs();
     if (g.songtimer().currentCount() >= 10000 && h.element("songgen").visible()) break;
   }
   EXPECT_GT(h.platform.clock().steadyMs(), 10000 * 15000);

@@ -181,7 +181,6 @@ TEST(KeyOneShots, OverlapUpToTheMixersVoicesAndADroppedStartIsCounted) {
   press(h, 65, 'a');
   EXPECT_FLOAT_EQ(h.renderLeft(256).back(), kBdLevel + 0.001f);
   EXPECT_EQ(h.platform.mixer().droppedStarts(), dropped);
-  EXPECT_EQ(h.platform.mixer().droppedCommands(), 0u);
 }
 
 TEST(KeyOverlay, ShowsEachPadsKeyOverItAndLetsTouchesThrough) {

@@ -293,14 +293,14 @@ TEST(Recorder, AHundredThousandReleasesPlayThroughToTheEnd) {
   int64_t elapsed = 0;
   while (elapsed < 20000) {
     h.advance(5);
-    h.renderLeft(240);  // the audio side keeps up, so the command queue drains
+    h.renderLeft(240);  // the audio side keeps up
     elapsed += 5;
-    if (h.platform.mixer().droppedCommands() != 0) break;
+    if (h.platform.mixer().droppedStarts() != 0) break;
     // Recording again means the last step has run.
     release(h, 0);
     if (h.recorder().items.size() > static_cast<size_t>(kReleases)) break;
   }
-  EXPECT_EQ(h.platform.mixer().droppedCommands(), 0u);
+  EXPECT_EQ(h.platform.mixer().droppedStarts(), 0u);
   EXPECT_EQ(h.recorder().items.size(), static_cast<size_t>(kReleases) + 1)
       << "the last step ran and re-armed the recorder after " << elapsed << " ms";
   for (int n = 1; n <= 27; ++n)

@@ -87,7 +87,6 @@ TEST(RealTimeSafety, RenderAllocatesNothingAndNeverLocks) {
   EXPECT_EQ(render.locks, 0);
   EXPECT_EQ(app.locks, 0);
   EXPECT_TRUE(mixer.ended(pads[4]));
-  EXPECT_EQ(mixer.droppedCommands(), 0u);
 }
 
 TEST(RealTimeSafety, TheLimiterAtWorkAllocatesNothingAndNeverLocks) {

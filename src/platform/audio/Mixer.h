@@ -24,18 +24,28 @@ struct StereoPeak {
   float right = 0;
 };
 
-// The mixer: plays sounds from the audio device's thread, driven by commands from the app
-// thread. It renders offline (tests, benchmarks, the headless platform) with the same code.
+struct MixState;
+struct VoiceReadings;
+
+// The mixer: plays sounds from the audio device's thread, following what the app thread says
+// should sound. It renders offline (tests, benchmarks, the headless platform) with the same code.
 //
 // Threads: the app-thread calls below may be called from one thread only (the app thread);
 // render() from one other thread (the audio thread) or the same thread offline. Every call
 // on either side is wait-free and lock-free; render() allocates nothing, never blocks, logs
 // nothing and throws nothing.
 //
-// Timing: commands are collected until commit(), which publishes them as one batch. render()
-// applies every batch published before the block starts at the block's first frame, so all the
-// commands of one batch take effect on one sample frame whatever the block size (31 loops started
-// in one batch start together). Positions are integer frame counts; nothing drifts.
+// State, not commands: the app thread keeps, per voice slot, what should sound (the sound, a
+// generation that changes on every start and restart, the offset and loops, the volume, whether
+// it stopped), and commit() publishes the whole of it as one state. render() takes the newest
+// state published before its block starts and moves each voice towards it on the block's first
+// frame, so everything committed together takes effect on one sample frame whatever the block
+// size (31 loops restarted in one commit start together, or all of them a block later, never
+// some of them). A state holds every change before it: however long the audio side stalls and
+// however many commits it misses, nothing is lost, and the first block after the stall plays
+// the newest state (a playback stopped during the stall is silent, a restart lands whole). A
+// commit with nothing changed publishes nothing, and a volume set to the value it has changes
+// nothing. Positions are integer frame counts; nothing drifts.
 //
 // Levels: each playback reports left and right peaks after its volume over the last few ms,
 // always finite (a playback of samples that are not numbers reads 0).
@@ -44,14 +54,20 @@ struct StereoPeak {
 // (huge values, infinities, NaN) and however their sum overflows, the output is finite and
 // within -1..1, and nothing sticks: within the limiter's hold and release time (Limiter.h) after
 // the last frame above its threshold, a quiet mix is heard again unchanged.
+//
+// The audio side may also run elsewhere (the page renders in its audio worklet, with memory of
+// its own): there, takeNewest() hands the published states to what carries them over, and the
+// readings that come back are stored through readings(); render() is then never called.
 class Mixer {
  public:
   // Frames (~2.7 ms) of the fade of a stopped playback, and of each half of a restart.
   static constexpr int kFadeFrames = 128;
 
   struct Config {
-    int maxVoices = 128;       // playbacks at once, stopped ones still fading out included
-    int queueCapacity = 4096;  // commands in flight between app and audio thread
+    // Playbacks at once, stopped ones still fading out included. A start with every slot taken
+    // is dropped and counted; one-shots started and not yet played hold their slots, so none
+    // is lost between two blocks.
+    int maxVoices = 128;
   };
 
   explicit Mixer(Config config);
@@ -71,34 +87,38 @@ class Mixer {
   // Stops `playback` and starts `sound` in its place, in its voice, so however many restarts
   // come between two blocks they hold one voice. On the first frame of the block the old
   // playback starts to fade out and the new one to rise, both over kFadeFrames, so the restart
-  // does not click; a volume set in the same batch is what the new one rises to (0 keeps it
+  // does not click; a volume set before the block is what the new one rises to (0 keeps it
   // silent). A voice fades up to four stopped or replaced playbacks at once: only restarts in
   // every block, with blocks shorter than kFadeFrames / 4, cut a fade short. Returns the new
   // handle; the old one reads as ended. An invalid `playback`, or one whose voice a later start
   // took, gives a start in a free voice that rises the same way (when none is free the start
-  // is dropped and counted, as start()'s). When the command queue is full nothing changes and
-  // `playback` is returned.
+  // is dropped and counted, as start()'s).
   Playback restart(Playback playback, const Sound& sound, double offsetMs, int loops);
   // Stops the playback; it fades out over kFadeFrames so the cut does not click.
   void stop(Playback playback);
-  // Publishes the commands made since the last commit as one batch.
+  // Publishes what should sound, as changed since the last commit, as one state.
   void commit();
 
-  // Live readings, published by the audio thread after each block.
+  // Live readings, published by the audio side after each block (on the page, at frame rate).
   StereoPeak peak(Playback playback) const;
   bool ended(Playback playback) const;        // its loops are used up, or it was stopped
   int64_t position(Playback playback) const;  // frames into the sound; 0 once ended
 
-  // Commands dropped because the queue was full (should stay 0).
-  uint64_t droppedCommands() const;
-  // Starts dropped because no voice was free (a start dropped with a full queue counts in
-  // droppedCommands() instead).
+  // Starts dropped because no voice was free (should stay 0).
   uint64_t droppedStarts() const;
 
   // ---- Audio thread ----
 
   // Renders `frames` stereo frames into `out` (interleaved, overwritten). Real-time safe.
   void render(float* out, int frames) noexcept;
+
+  // ---- Where the audio side runs elsewhere, on its behalf (instead of render()) ----
+
+  // The newest state committed since the last call, or null; valid until the next call.
+  const MixState* takeNewest() noexcept;
+  // One entry per voice slot, for the audio side's readings.
+  VoiceReadings* readings() noexcept;
+  int voiceCount() const;
 
  private:
   struct Impl;

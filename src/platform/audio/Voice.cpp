@@ -79,16 +79,16 @@ StereoPeak Voice::peak() const {
   return {std::max(windowPeak_[0], previousPeak_[0]), std::max(windowPeak_[1], previousPeak_[1])};
 }
 
-void Voice::start(const MixerCommand& command) {
-  if (command.type == MixerCommand::Type::Restart) retire();
+void Voice::start(const VoiceState& state) {
+  retire();
   playing_ = true;
-  generation_ = command.generation;
-  main_ = Stream{.samples = command.samples,
-                 .frames = command.frames,
-                 .position = command.offsetFrames,
-                 .passesLeft = command.loops};
+  generation_ = state.generation;
+  main_ = Stream{.samples = state.sound->samples.data(),
+                 .frames = state.sound->frames(),
+                 .position = state.offsetFrames,
+                 .passesLeft = state.loops};
   sounded_ = false;
-  rises_ = command.type == MixerCommand::Type::Restart;
+  rises_ = state.rises;
   if (rises_) setVolume(1);
   windowPeak_[0] = windowPeak_[1] = previousPeak_[0] = previousPeak_[1] = 0;
   windowLeft_ = kPeakWindowFrames;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/audio/Mixer.h"
-#include "platform/audio/MixerCommand.h"
+#include "platform/audio/MixState.h"
 
 namespace pads {
 
@@ -31,9 +31,9 @@ class Voice {
   // peak window; the tails are not part of it.
   StereoPeak peak() const;
 
-  // Start: a new playback in a free voice. Restart: the new playback replaces the current one,
-  // which fades out over kFadeFrames as a tail while the new one rises over the same frames.
-  void start(const MixerCommand& command);
+  // The slot's new playback, at volume 1 until one is set. What the voice played fades out over
+  // kFadeFrames as a tail; a playback that rises does so over the same frames.
+  void start(const VoiceState& state);
   // Before the playback has produced any sound the volume applies at once (a restarted one
   // rises to it); after, it ramps.
   void setVolume(float volume);

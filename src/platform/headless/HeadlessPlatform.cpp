@@ -14,7 +14,7 @@ Services HeadlessPlatform::services() {
 
 void HeadlessPlatform::advance(int64_t ms) {
   const int64_t end = clock_.steadyMs() + ms;
-  // Step from one due moment to the next so that each tick's commands form their own batch.
+  // Step from one due moment to the next so that each tick's changes are a state of their own.
   while (auto due = scheduler_.nextDue()) {
     if (*due > end) break;
     clock_.advance(std::max<int64_t>(*due - clock_.steadyMs(), 0));

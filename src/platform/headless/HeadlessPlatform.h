@@ -16,8 +16,8 @@ namespace pads {
 
 // The whole platform without window or sound device: a virtual clock the test advances, the
 // scene without pixels, the mixer rendered offline on demand. Every input call runs its
-// handlers to the end and then publishes their sound commands as one batch, as the desktop
-// loop does after each event.
+// handlers to the end and then commits what they changed in the sound as one state, as the
+// desktop loop does after each event.
 class HeadlessPlatform {
  public:
   explicit HeadlessPlatform(std::unique_ptr<Scene> scene);
@@ -32,7 +32,7 @@ class HeadlessPlatform {
   HeadlessAdService& ads() { return ads_; }
 
   // Moves virtual time on by `ms`, running every timer tick and deferred call due on the way,
-  // each at its own moment, each followed by its own batch of sound commands.
+  // each at its own moment, each followed by a commit of what it changed in the sound.
   void advance(int64_t ms);
   // One displayed frame: the frame handlers run.
   void frame();

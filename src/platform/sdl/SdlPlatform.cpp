@@ -172,9 +172,10 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
 }
 
 void SdlPlatform::runDueTimers() {
-  // Each due moment runs on its own, so the sound commands of one tick form one batch.
-  scheduler_.advanceByMoments(
-      clock_.steadyMs(), [this] { mixer_.commit(); }, [this] { return !ending(); });
+  // Everything due by now is one state for the mixer: after a stall the missed ticks run in
+  // order, and what they changed reaches the sound at once rather than as a flood.
+  scheduler_.advanceWhile(clock_.steadyMs(), [this] { return !ending(); });
+  mixer_.commit();
 }
 
 void SdlPlatform::updateViews() {

@@ -37,8 +37,9 @@ class SdlWindow;
 // The loop paces frames itself at the display's refresh rate (presenting never waits for the
 // display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
 // timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
-// input is handled the moment it arrives. The sound commands of every input event, every due
-// moment of the timers and every frame's handlers are committed as one batch each. Output
+// input is handled the moment it arrives. What every input event, every look at the timers (all
+// the moments due by then) and every frame's handlers change in the sound is committed as one
+// state each. Output
 // devices removed and added go to the sound device, which goes on silent and comes back.
 // App thread: the thread that calls run().
 class SdlPlatform {

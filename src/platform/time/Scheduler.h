@@ -33,15 +33,11 @@ class Scheduler {
   // to `nowMs`. Time never goes back: an earlier `nowMs` only runs what is already due.
   void advanceTo(int64_t nowMs);
 
-  // advanceTo(nowMs), one due moment at a time: after each moment's actions it calls
-  // `afterMoment()` (a backend publishes that moment's sound commands as one batch there), and
-  // it stops early, leaving the rest pending, once `keepGoing()` is false (the program ends).
-  template <class AfterMoment, class KeepGoing>
-  void advanceByMoments(int64_t nowMs, AfterMoment afterMoment, KeepGoing keepGoing) {
-    for (auto due = nextDue(); due && *due <= nowMs && keepGoing(); due = nextDue()) {
-      advanceTo(*due);
-      afterMoment();
-    }
+  // advanceTo(nowMs), one due moment at a time, stopping early, with the rest left pending,
+  // once `keepGoing()` is false (the program ends).
+  template <class KeepGoing>
+  void advanceWhile(int64_t nowMs, KeepGoing keepGoing) {
+    for (auto due = nextDue(); due && *due <= nowMs && keepGoing(); due = nextDue()) advanceTo(*due);
     if (keepGoing()) advanceTo(nowMs);
   }
 

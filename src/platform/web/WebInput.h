@@ -11,8 +11,8 @@ class Scene;
 class WebSystemServices;
 struct KeyEvent;
 
-// What surrounds the handling of one input event: the timers due before it run first, and its
-// sound commands are committed as one batch after it. beginEvent() returns false when the
+// What surrounds the handling of one input event: the timers due before it run first, and what
+// it changes in the sound is committed as one state after it. beginEvent() returns false when the
 // program has ended and the event is to be dropped; endEvent() follows only a true one.
 class InputSink {
  public:

@@ -26,9 +26,9 @@ namespace pads {
 // from then on step() runs on every animation frame the browser gives, and a timeout wakes the
 // page for the next due timer between frames, so timers keep their own time rather than the
 // frame's (a hidden page gets no frames, but its timers still run, as slowly as the browser
-// lets them). Every input event runs the timers due before it first. The sound commands of
-// every input event, every due moment of the timers and every frame's handlers are committed
-// as one batch each. When the program asks to end, the sound stops, input is let go and the
+// lets them). Every input event runs the timers due before it first. What every input event,
+// every look at the timers (all the moments due by then) and every frame's handlers change in
+// the sound is committed as one state each. When the program asks to end, the sound stops, input is let go and the
 // page shows that the toy has ended. Main thread.
 class WebPlatform final : private InputSink {
  public:

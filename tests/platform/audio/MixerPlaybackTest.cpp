@@ -136,33 +136,24 @@ TEST(MixerPlayback, OneShotsOfTheSameSoundOverlap) {
   EXPECT_EQ(mixer.position(second), 0);  // ended: exactly 1000 frames played
 }
 
-TEST(MixerPlayback, FullPoolOrFullQueueDropsInsteadOfBlocking) {
+TEST(MixerPlayback, FullPoolDropsInsteadOfBlocking) {
   const Sound sound = positionSound(100);
-  {
-    Mixer mixer(Mixer::Config{.maxVoices = 2});
-    EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());
-    EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());
-    const Playback none = mixer.start(sound, 0, 9999);
-    EXPECT_FALSE(none.valid());
-    mixer.setVolume(none, 0.5);
-    mixer.stop(none);
-    expectReadsZero(mixer, none);
-    EXPECT_EQ(mixer.droppedCommands(), 0u);
-    EXPECT_EQ(mixer.droppedStarts(), 1u);
-  }
-  {
-    Mixer mixer(Mixer::Config{.maxVoices = 8, .queueCapacity = 2});
-    const Playback playback = mixer.start(sound, 0, 9999);
-    mixer.setVolume(playback, 0.5);
-    mixer.setVolume(playback, 0.25);                    // dropped
-    EXPECT_FALSE(mixer.start(sound, 0, 9999).valid());  // dropped, voice left free
-    EXPECT_EQ(mixer.droppedCommands(), 2u);
-    EXPECT_EQ(mixer.droppedStarts(), 0u);
-    mixer.commit();
-    const std::vector<float> out = renderFrames(mixer, 10, 10);
-    EXPECT_EQ(out[2], positionValue(1) * 0.5f);
-    EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());  // room again once consumed
-  }
+  Mixer mixer(Mixer::Config{.maxVoices = 2});
+  const Playback first = mixer.start(sound, 0, 9999);
+  EXPECT_TRUE(first.valid());
+  EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());
+  const Playback none = mixer.start(sound, 0, 9999);
+  EXPECT_FALSE(none.valid());
+  mixer.setVolume(none, 0.5);
+  mixer.stop(none);
+  expectReadsZero(mixer, none);
+  EXPECT_EQ(mixer.droppedStarts(), 1u);
+  // A stopped voice is free again once its fade has played.
+  mixer.stop(first);
+  mixer.commit();
+  renderFrames(mixer, Mixer::kFadeFrames + 10, 64);
+  EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());
+  EXPECT_EQ(mixer.droppedStarts(), 1u);
 }
 
 }  // namespace

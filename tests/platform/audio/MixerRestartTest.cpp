@@ -154,7 +154,6 @@ TEST(MixerRestart, ManyRestartsBetweenTwoBlocksHoldTheSameVoices) {
     }
     for (const Playback& pad : pads) EXPECT_EQ(mixer.position(pad), 400);
     EXPECT_EQ(mixer.droppedStarts(), 0u);
-    EXPECT_EQ(mixer.droppedCommands(), 0u);
   }
 }
 

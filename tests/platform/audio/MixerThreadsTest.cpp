@@ -106,7 +106,6 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
 
   EXPECT_EQ(badReadings, 0);
   EXPECT_LE(loudest, 1.0f);
-  EXPECT_EQ(mixer.droppedCommands(), 0u);
   EXPECT_EQ(mixer.droppedStarts(), 0u);
   std::vector<int64_t> positions;
   for (const Playback& pad : pads) {
