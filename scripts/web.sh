@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the page into build/web/site and serves it with the headers it needs.
+# Builds the page into build/web/site and serves it.
 #   scripts/web.sh            build, then serve on http://127.0.0.1:8080/
 #   scripts/web.sh --lan      build, then serve over HTTPS on every interface (for a phone)
 #   scripts/web.sh --port N   another port

@@ -1,5 +1,6 @@
-// The page: the layout is embedded in the module, the sounds come decoded from the browser.
-// main() builds the platform and asks the page for the sounds; once they are all in memory the
+// The page: the layout is embedded in the module, the sounds are decoded by the browser and
+// played by the audio worklet, which holds them.
+// main() builds the platform and asks the page for the sounds; once they are all decoded the
 // app is made and started. Any bad input ends it with one line on the page.
 
 #include <emscripten/emscripten.h>
@@ -19,8 +20,8 @@
 #include "platform/scene/Scene.h"
 #include "platform/web/WebPlatform.h"
 
-EM_JS(void, looppads_load_sounds, (const char* names),
-      { LoopPads.loadSounds(UTF8ToString(names).split(" ")); });
+EM_JS(void, looppads_load_sounds, (const char* names, int voices),
+      { LoopPads.loadSounds(UTF8ToString(names).split(" "), voices); });
 EM_JS(void, looppads_fail, (const char* message), { LoopPads.fail(UTF8ToString(message)); });
 
 namespace {
@@ -42,7 +43,7 @@ struct Toy {
   std::string answer;  // the last test answer handed to the page
 };
 
-// Made once and kept for the page's life: the audio worklet works in its memory.
+// Made once and kept for the page's life.
 Toy* toy = nullptr;
 
 void fail(const std::exception& e) {
@@ -65,18 +66,19 @@ int main() {
   }
   std::string names;
   for (const std::string& name : toy->soundNames) names += (names.empty() ? "" : " ") + name;
-  looppads_load_sounds(names.c_str());
+  looppads_load_sounds(names.c_str(), toy->platform.mixer().voiceCount());
   return 0;
 }
 
 // ---- Called by the page script ----
 
-// Room for sound `index` of the names handed to the page, `frames` stereo frames, for the page
-// to fill with interleaved samples.
-extern "C" EMSCRIPTEN_KEEPALIVE float* looppads_sound_buffer(int index, int frames) {
+// Sound `index` of the names handed to the page is decoded, `frames` stereo frames long, and
+// handed to the audio worklet, which plays it from its own memory.
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frames) {
   const std::string& name = toy->soundNames.at(static_cast<size_t>(index));
-  toy->sounds.add(pads::Sound{name, std::vector<float>(static_cast<size_t>(frames) * 2)});
-  return const_cast<float*>(toy->sounds.get(name).samples.data());
+  toy->sounds.add(pads::Sound{.name = name,
+                              .remoteFrames = frames,
+                              .remoteIndex = static_cast<uint32_t>(index)});
 }
 
 // Every sound is filled in: the toy starts.

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Serves the built page from one folder with the headers it needs.
+"""Serves the built page from one folder, for trying it out locally or on a phone.
 
-The toy's mixer shares memory with its audio worklet, which browsers allow only to a page that
-is cross-origin isolated: every response carries Cross-Origin-Opener-Policy: same-origin and
-Cross-Origin-Embedder-Policy: require-corp. Only files inside the folder are served.
+Any static web server serves the page as it is; this one adds the types of its files and keeps
+the browser's own cache out of the service worker's way. Only files inside the folder are served.
 
 By default it listens on 127.0.0.1 only. --lan listens on every interface over HTTPS with a
-self-signed certificate (made with openssl on first use), since a phone's browser grants shared
-memory, the audio worklet and the service worker only to a secure origin.
+self-signed certificate (made with openssl on first use), since a phone's browser plays the
+sound (the audio worklet) only on a secure address; it refuses the service worker on a
+certificate it does not trust, so there the page neither installs nor starts offline.
 
 Usage: serve_page.py FOLDER [--port N] [--lan]
 """
@@ -32,9 +32,6 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     }
 
     def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
         # The service worker decides what is kept; the browser's own cache stays out of the way.
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()

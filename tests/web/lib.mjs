@@ -1,4 +1,5 @@
-// Support for the page's browser tests: the built page served on localhost with its headers,
+// Support for the page's browser tests: the built page served on localhost by a plain static
+// server (Python's, with no headers of its own),
 // the system's Chromium (never a downloaded one) driven by playwright-core, a phone in
 // landscape with touch, and the page's test hooks (?test).
 //
@@ -33,11 +34,15 @@ export const phone = {
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Mobile Safari/537.36',
 };
 
-// Starts the page's server on a free port; resolves to { url, stop }, where stop() resolves once
-// the server has gone.
-export function serve() {
+// Starts a server of the page on a free port of 127.0.0.1; resolves to { url, stop }, where
+// stop() resolves once the server has gone. By default it is Python's plain static server, as
+// any host would serve the files; `withToyServer` takes the project's own (tools/serve_page.py).
+export function serve(withToyServer = false) {
+  const command = withToyServer
+    ? [path.join(root, 'tools/serve_page.py'), site, '--port', '0']
+    : ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, '0'];
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', [path.join(root, 'tools/serve_page.py'), site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const server = spawn('python3', command, { stdio: ['ignore', 'pipe', 'ignore'] });
     const gone = new Promise((ended) => server.on('exit', ended));
     const stop = () => {
       server.kill();
@@ -45,8 +50,8 @@ export function serve() {
     };
     server.on('error', reject);
     server.stdout.on('data', (data) => {
-      const found = /at (http:\S+)/.exec(String(data));
-      if (found) resolve({ url: found[1], stop });
+      const found = /at (http:\S+)/.exec(String(data)) || /port (\d+)/.exec(String(data));
+      if (found) resolve({ url: found[1].startsWith('http') ? found[1] : `http://127.0.0.1:${found[1]}/`, stop });
     });
     server.on('exit', (code) => reject(new Error('the page server ended with ' + code)));
   });

@@ -27,7 +27,7 @@ function watchRhythm() {
 }
 
 describe('the page', { concurrency: pagesAtOnce }, () => {
-  test('is cross-origin isolated and draws the toy letterboxed at the phone pixel ratio', async () => {
+  test('needs no isolation and draws the toy letterboxed at the phone pixel ratio', async () => {
     const page = await openToy(toy.browser, toy.url, {}, () => {
       window.fullScreenAsked = [];
       Element.prototype.requestFullscreen = function (options) {
@@ -37,9 +37,10 @@ describe('the page', { concurrency: pagesAtOnce }, () => {
     });
     const shape = await page.evaluate(() => {
       const c = document.getElementById('stage');
-      return { isolated: crossOriginIsolated, width: c.width, height: c.height };
+      return { isolated: crossOriginIsolated, shared: typeof SharedArrayBuffer, width: c.width, height: c.height };
     });
-    assert.equal(shape.isolated, true);
+    // Served as any static server serves files: no isolation, so no shared memory either.
+    assert.deepEqual([shape.isolated, shape.shared], [false, 'undefined']);
     assert.deepEqual([shape.width, shape.height], [Math.round(915 * 2.625), Math.round(412 * 2.625)]);
     // The 1280 x 800 layout fits the height: bars left and right, pads flush with the top.
     const first = await element(page, 'happer1');
@@ -186,9 +187,7 @@ describe('the sound', () => {
     const result = await page.evaluate(() => {
       const ring = new Float32Array(looppadsTest.capture().samples);
       const written = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
-      const loop = looppadsTest.decoded.b9;
-      const left = loop.getChannelData(0);
-      const right = loop.getChannelData(1);
+      const { left, right } = looppadsTest.decoded.b9;
       let onset = 0;
       while (onset < written && ring[2 * onset] === 0 && ring[2 * onset + 1] === 0) onset++;
       let first = 0;

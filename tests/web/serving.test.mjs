@@ -1,13 +1,12 @@
 // How the page is served: with the manifest and the service worker it can be kept on a phone
-// and starts again, isolated and with its sounds, when the server is gone; without its
-// isolation headers it says what it needs.
+// and starts again, with its sounds, when the server is gone; where the browser cannot play its
+// sound it says so in plain words.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { launch, patience, phone, serve, site } from './lib.mjs';
+import { launch, patience, phone, serve } from './lib.mjs';
 
 test('the page starts again without a network once it has been visited', async () => {
-  const server = await serve();
+  const server = await serve(true);
   const browser = await launch();
   try {
     const context = await browser.newContext({ ...phone, serviceWorkers: 'allow' });
@@ -31,7 +30,6 @@ test('the page starts again without a network once it has been visited', async (
     await server.stop();
     await page.reload();
     await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
-    assert.equal(await page.evaluate(() => crossOriginIsolated), true);
     await context.close();
   } finally {
     await browser.close();
@@ -39,28 +37,32 @@ test('the page starts again without a network once it has been visited', async (
   }
 });
 
-test('served without its isolation headers, the page says what it needs instead of failing', async () => {
-  const plain = spawn('python3', ['-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, '0'], { stdio: ['ignore', 'pipe', 'ignore'] });
-  const url = await new Promise((resolve, reject) => {
-    plain.stdout.on('data', (data) => {
-      const found = /port (\d+)/.exec(String(data));
-      if (found) resolve(`http://127.0.0.1:${found[1]}/`);
-    });
-    plain.on('exit', () => reject(new Error('the plain server ended')));
+// What a phone user reads where the sound cannot play: a page opened from another machine over
+// plain http (not a secure address), or a browser without audio worklets.
+const unplayable = [
+  { where: 'not from a secure address', init: () => Object.defineProperty(window, 'isSecureContext', { get: () => false }), says: /secure address\. Open the page with https:\/\// },
+  { where: 'without audio worklets', init: () => delete window.AudioWorkletNode, says: /this browser cannot play its sound\. Open the page in an up-to-date Chrome, Firefox or Safari\./ },
+];
+for (const c of unplayable) {
+  test(`${c.where}, the page says in plain words why the toy cannot start`, async () => {
+    const server = await serve();
+    const browser = await launch();
+    try {
+      const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+      context.setDefaultTimeout(patience);
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      await page.addInitScript(c.init);
+      await page.goto(server.url);
+      await page.waitForFunction(() => document.getElementById('status').className === 'error', null, { timeout: patience });
+      const said = await page.textContent('#status');
+      assert.match(said, c.says);
+      assert.doesNotMatch(said, /scripts\/|\.sh|\.js|\.wasm/, 'no file or command names');
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+      server.stop();
+    }
   });
-  const browser = await launch();
-  try {
-    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
-    context.setDefaultTimeout(patience);
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (e) => errors.push(e.message));
-    await page.goto(url);
-    await page.waitForFunction(() => document.getElementById('status').className === 'error', null, { timeout: patience });
-    assert.match(await page.textContent('#status'), /isolation headers/);
-    assert.deepEqual(errors, []);
-  } finally {
-    await browser.close();
-    plain.kill();
-  }
-});
+}

@@ -2,41 +2,61 @@
 
 #include <emscripten/emscripten.h>
 
-#include "platform/audio/Mixer.h"
-#include "platform/audio/Sound.h"
+#include <cstdint>
+#include <span>
+#include <vector>
 
-EM_JS(void, looppads_open_audio,
-      (void* mixer, float* buffer, int bufferFrames, void* stackBase, void* stackTop),
-      { LoopPads.openAudio(mixer, buffer, bufferFrames, stackBase, stackTop); });
+#include "platform/audio/MixWire.h"
+#include "platform/audio/Mixer.h"
+
+EM_JS(void, looppads_open_audio, (), { LoopPads.openAudio(); });
+EM_JS(void, looppads_send_state, (const uint32_t* words, int count),
+      { LoopPads.sendState(words, count); });
 EM_JS(void, looppads_close_audio, (), { LoopPads.closeAudio(); });
 
 namespace pads {
 
 namespace {
 
-// What the worklet's instance works in, inside the shared memory: its stack and the block it
-// renders into, kept for the page's life. Used only by the audio thread once the worklet runs.
-constexpr int kStackBytes = 64 * 1024;
-constexpr int kBufferFrames = 1024;  // a render quantum is 128 frames
-alignas(16) unsigned char workletStack[kStackBytes];
-alignas(16) float workletBuffer[kBufferFrames * kChannels];
+Mixer* playing = nullptr;
+std::vector<uint32_t> outbox;  // a state on its way to the worklet
+std::vector<uint32_t> inbox;   // readings on their way from it
 
 }  // namespace
 
 void WebAudio::open(Mixer& mixer) {
-  looppads_open_audio(&mixer, workletBuffer, kBufferFrames, workletStack,
-                      workletStack + kStackBytes);
+  playing = &mixer;
+  const size_t words = mixwire::wordsFor(static_cast<size_t>(mixer.voiceCount()));
+  outbox.resize(words);
+  inbox.resize(words);
+  looppads_open_audio();
+}
+
+void WebAudio::send() {
+  if (!playing) return;
+  const MixState* state = playing->takeNewest();
+  if (!state) return;
+  const size_t words = mixwire::writeState(*state, outbox.data());
+  looppads_send_state(outbox.data(), static_cast<int>(words));
 }
 
 void WebAudio::close() {
+  playing = nullptr;
   looppads_close_audio();
 }
 
 }  // namespace pads
 
-// Audio thread (the worklet's instance): renders `frames` frames of `mixer` into `out`,
-// interleaved; `frames` is at most the buffer's size. Real-time safe.
-extern "C" EMSCRIPTEN_KEEPALIVE void looppads_render(pads::Mixer* mixer, float* out,
-                                                     int frames) noexcept {
-  mixer->render(out, frames);
+// Called by the page script with the worklet's readings: room for `words` words, then the
+// readings put there taken.
+extern "C" EMSCRIPTEN_KEEPALIVE uint32_t* looppads_readings_inbox(int words) {
+  return words >= 0 && static_cast<size_t>(words) <= pads::inbox.size() ? pads::inbox.data()
+                                                                         : nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_take_readings(int words) {
+  if (!pads::playing || words < 0 || static_cast<size_t>(words) > pads::inbox.size()) return;
+  pads::mixwire::readReadings(std::span(pads::inbox.data(), static_cast<size_t>(words)),
+                              pads::playing->readings(),
+                              static_cast<size_t>(pads::playing->voiceCount()));
 }

@@ -4,21 +4,22 @@ namespace pads {
 
 class Mixer;
 
-// Plays the mixer through the page's AudioContext (48 kHz). The mixer renders in an
-// AudioWorklet, off the main thread: the worklet runs a second instance of this program's
-// module on the same shared memory, with a stack of its own, and calls only the mixer's
-// render() (which allocates, locks and imports nothing). The main thread's commands reach it
-// through the mixer's own queue, batch by batch, exactly as on the desktop; a busy main thread
-// holds up no audio.
+// Plays the mixer through the page's AudioContext (48 kHz). The mixer's audio side renders in
+// an AudioWorklet, off the main thread, in a module of its own with memory of its own
+// (worklet/MixerWorklet.cpp): the page hands it the decoded sounds once, as they arrive, and
+// this class posts it each state the mixer publishes (the newest of each turn of the main
+// thread) and stores the readings it posts back at frame rate. A busy main thread holds up no
+// audio, and a state is always whole, so a late one loses nothing.
 //
 // The context starts at once where the browser lets the page play, and otherwise on the page's
-// first touch, click or key, as browsers require; until then the commands wait in the mixer's
-// queue. Main thread.
+// first touch, click or key, as browsers require; until then the worklet keeps the newest
+// state. Main thread.
 class WebAudio {
  public:
-  // Asks the page to open the worklet on `mixer`, which must live as long as the page: the
-  // worklet may render until its context has closed.
+  // Starts the sound of `mixer`, which must live as long as the page.
   static void open(Mixer& mixer);
+  // Posts the mixer's newest state, if one was committed since the last call.
+  static void send();
   // Stops the sound for good: the context is closed.
   static void close();
 };

@@ -85,6 +85,7 @@ void WebPlatform::runDueTimers() {
 }
 
 void WebPlatform::afterWork() {
+  WebAudio::send();
   if (ending())
     end();
   else

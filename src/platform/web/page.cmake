@@ -4,36 +4,37 @@
 looppads_library(platform_web platform/web platform_time platform_scene platform_audio platform_screen
   platform_ads platform_links)
 
-# The mixer renders in the audio worklet's instance of the module, where no import may be
-# called; code built for exceptions calls out to JavaScript around every call that may throw.
-# So the mixer's sources (all of audio/ but the sound library, which the app reads) are built
-# without them.
-file(GLOB render_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/*.cpp)
-list(REMOVE_ITEM render_sources ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/SoundLibrary.cpp)
-set_source_files_properties(${render_sources} PROPERTIES COMPILE_OPTIONS -fno-exceptions)
-
 set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac, stomp.flac, bd.flac)")
 set(site ${CMAKE_BINARY_DIR}/site)
 
 add_executable(looppads main_web.cpp)
 target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
-set(web_exports _main _looppads_render _looppads_typed _looppads_sound_buffer _looppads_sounds_loaded
-    _looppads_test_element _looppads_test_pad)
+set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_sounds_loaded
+    _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad)
 string(REPLACE ";" "," web_exports "${web_exports}")
 target_link_options(looppads PRIVATE
-  # Fixed shared memory: the sounds (about 49 MB) and the program, never grown.
-  -sINITIAL_MEMORY=134217728
-  -sALLOW_MEMORY_GROWTH=0
-  -sPTHREAD_POOL_SIZE=0
-  -sENVIRONMENT=web,worker
+  # The program and its pictures; the sounds live in the audio worklet's memory.
+  -sINITIAL_MEMORY=33554432
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
-  # The audio worklet finds the entries it calls by their names, which emscripten shortens when
-  # it links at -O2 and above; the code itself is compiled optimised as ever.
-  -O1
+  -O2
   --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json)
 set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json)
+
+# The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
+# has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
+# has an audio worklet runs.
+add_executable(mixer_worklet platform/web/worklet/MixerWorklet.cpp platform/audio/MixEngine.cpp
+  platform/audio/Voice.cpp platform/audio/Limiter.cpp platform/audio/MixWire.cpp)
+target_include_directories(mixer_worklet PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions)
+set_target_properties(mixer_worklet PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${site})
+target_link_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions --no-entry -sSTANDALONE_WASM
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sMAXIMUM_MEMORY=268435456
+  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_words)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page)
 set(page_files index.html looppads.css looppads-page.js mixer-worklet.js sw.js manifest.webmanifest)
@@ -68,7 +69,7 @@ foreach(name ${sound_names})
     DEPENDS ${LOOPPADS_SOUNDS}/${name}.flac)
   list(APPEND page_outputs ${site}/sounds/${name}.flac)
 endforeach()
-add_custom_target(page ALL DEPENDS ${page_outputs})
+add_custom_target(page ALL DEPENDS ${page_outputs} mixer_worklet)
 
 # The mixer's benchmark second for node, beside the native one (bench/node), linked as the page is.
 add_executable(mixer_second ${PROJECT_SOURCE_DIR}/bench/node/mixer_second.cpp)

@@ -2,8 +2,9 @@
 // html5.h does not cover. The program (looppads.js and looppads.wasm) calls into `LoopPads`;
 // everything the toy does is decided there, not here.
 //
-//   start-up     the module, its shared memory, the sounds decoded at 48 kHz
-//   audio        the AudioContext and the worklet that renders the mixer (mixer-worklet.js)
+//   start-up     what the page needs, the program, the sounds decoded at 48 kHz
+//   audio        the AudioContext and the worklet that renders the mixer (mixer-worklet.js),
+//                which holds the sounds and gets the mixer's states by message
 //   drawing      shape images and labels on the 2D canvas
 //   gestures     the first touch: sound on, full screen, landscape
 //   services     addresses, keep-awake, the invisible text input, the end of the toy
@@ -15,9 +16,10 @@ var LoopPads = (() => {
   const ctx = canvas.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
   const status = document.getElementById('status');
-  const audio = new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+  const missing = missingFeature();
+  const audio = missing ? null : new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
   const decoded = {};
-  let wasmModule = null;
+  let worklet = null;  // resolves to the worklet's node once it runs
   let node = null;
   let ended = false;
 
@@ -30,11 +32,18 @@ var LoopPads = (() => {
 
   // ---- start-up ----
 
-  // The program's memory is shared with the audio worklet, which browsers allow only to a
-  // cross-origin isolated page on a secure origin; the program is loaded only where it can run.
+  // The sound plays in an audio worklet, which browsers offer only to a page from a secure
+  // address (https, or this very machine); said in words for whoever holds the phone.
+  function missingFeature() {
+    if (!window.isSecureContext) return 'its sound plays only from a secure address. Open the page with https:// at the start of its address.';
+    if (typeof WebAssembly !== 'object' || !window.AudioContext || !window.AudioWorkletNode)
+      return 'this browser cannot play its sound. Open the page in an up-to-date Chrome, Firefox or Safari.';
+    return null;
+  }
+
   function loadProgram() {
-    if (!window.crossOriginIsolated) {
-      fail('the page needs a secure origin and its isolation headers: serve it with scripts/web.sh');
+    if (missing) {
+      fail(missing);
       return;
     }
     const script = document.createElement('script');
@@ -44,16 +53,6 @@ var LoopPads = (() => {
   }
 
   window.Module = {
-    // The compiled module is kept: the audio worklet makes its own instance of it.
-    instantiateWasm(imports, receive) {
-      WebAssembly.compileStreaming(fetch('looppads.wasm'))
-        .then((module) => {
-          wasmModule = module;
-          return WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
-        })
-        .catch((e) => fail('looppads.wasm: ' + e.message));
-      return {};
-    },
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     onAbort: (what) => fail('stopped (' + what + ')'),
@@ -71,20 +70,32 @@ var LoopPads = (() => {
     }
   }
 
-  async function loadSounds(names) {
+  // Hands a decoded sound to the worklet, which keeps it: its channels are transferred, not
+  // copied (or copied once where the browser keeps them to itself).
+  function handOver(index, name, buffer) {
+    const left = buffer.getChannelData(0);
+    const right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : null;
+    if (testing) decoded[name] = { left: left.slice(), right: (right || left).slice() };
     try {
-      const buffers = await Promise.all(names.map(fetchSound));
-      buffers.forEach((buffer, index) => {
-        const at = Module._looppads_sound_buffer(index, buffer.length) >> 2;
-        const out = Module.HEAPF32.subarray(at, at + 2 * buffer.length);
-        const left = buffer.getChannelData(0);
-        const right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : left;
-        for (let i = 0; i < buffer.length; i++) {
-          out[2 * i] = left[i];
-          out[2 * i + 1] = right[i];
-        }
-        if (testing) decoded[names[index]] = buffer;
-      });
+      node.port.postMessage({ sound: index, left, right }, right ? [left.buffer, right.buffer] : [left.buffer]);
+    } catch (e) {
+      const copies = [left.slice(), right && right.slice()];
+      node.port.postMessage({ sound: index, left: copies[0], right: copies[1] }, copies.filter(Boolean).map((c) => c.buffer));
+    }
+  }
+
+  async function loadSounds(names, voices) {
+    try {
+      worklet = openWorklet(voices, names.length);
+      const lengths = await Promise.all(
+        names.map(async (name, index) => {
+          const buffer = await fetchSound(name);
+          await worklet;
+          handOver(index, name, buffer);
+          return buffer.length;
+        }),
+      );
+      lengths.forEach((frames, index) => Module._looppads_sound_decoded(index, frames));
       await Promise.all([document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
       status.hidden = true;
       Module._looppads_sounds_loaded();
@@ -98,35 +109,76 @@ var LoopPads = (() => {
 
   let capture = null;
 
-  function openAudio(mixer, buffer, bufferFrames, stackBase, stackTop) {
+  // The worklet's node, made as soon as the sounds are asked for, so that each can be handed
+  // over as it is decoded.
+  async function openWorklet(voices, sounds) {
+    const [wasm] = await Promise.all([
+      fetch('mixer_worklet.wasm').then((response) => {
+        if (!response.ok) throw new Error('mixer_worklet.wasm: ' + response.status + ' ' + response.statusText);
+        return response.arrayBuffer();
+      }),
+      audio.audioWorklet.addModule('mixer-worklet.js'),
+    ]);
+    node = new AudioWorkletNode(audio, 'looppads-mixer', {
+      numberOfInputs: 0,
+      numberOfOutputs: 1,
+      outputChannelCount: [2],
+      processorOptions: { wasm, voices, sounds, testing },
+    });
+    node.port.onmessage = (message) => receive(message.data);
+    node.onprocessorerror = () => fail('the sound stopped');
+    node.connect(audio.destination);
     if (testing) {
       const ringFrames = 48000 * 30;
-      capture = { samples: new SharedArrayBuffer(8 * ringFrames), written: new SharedArrayBuffer(8) };
+      capture = { samples: new ArrayBuffer(8 * ringFrames), written: new ArrayBuffer(8) };
     }
-    audio.audioWorklet
-      .addModule('mixer-worklet.js')
-      .then(() => {
-        if (ended) return;
-        node = new AudioWorkletNode(audio, 'looppads-mixer', {
-          numberOfInputs: 0,
-          numberOfOutputs: 1,
-          outputChannelCount: [2],
-          processorOptions: { module: wasmModule, memory: Module.wasmMemory, mixer, buffer, bufferFrames, stackBase, stackTop, capture },
-        });
-        node.port.onmessage = (message) => fail('the sound cannot start: ' + message.data.error);
-        node.onprocessorerror = () => fail('the sound stopped');
-        node.connect(audio.destination);
-        // Where the browser lets this page play without a gesture, the sound starts now;
-        // elsewhere this waits for the first touch, click or key.
-        audio.resume().catch(() => {});
-      })
-      .catch((e) => fail('the sound cannot start: ' + e.message));
+  }
+
+  function receive(data) {
+    if (data.readings) {
+      const at = Module._looppads_readings_inbox(data.readings.length);
+      if (!at) return;
+      Module.HEAPU32.set(data.readings, at >> 2);
+      Module._looppads_take_readings(data.readings.length);
+    } else if (data.captured) {
+      record(data.captured, data.quantum);
+    } else if (data.error) {
+      fail('the sound cannot start: ' + data.error);
+    }
+  }
+
+  // The browser tests read what was played back from a ring of interleaved frames, with the
+  // count of frames played and the size of the last render quantum.
+  function record(frames, quantum) {
+    const ring = new Float32Array(capture.samples);
+    const counts = new Int32Array(capture.written);
+    const ringFrames = ring.length / 2;
+    let at = counts[0];
+    for (let i = 0; i < frames.length / 2; i++, at++) {
+      const k = 2 * (at % ringFrames);
+      ring[k] = frames[2 * i];
+      ring[k + 1] = frames[2 * i + 1];
+    }
+    counts[0] = at;
+    counts[1] = quantum;
+  }
+
+  // The program's sound starts: where the browser lets this page play without a gesture, at
+  // once; elsewhere this waits for the first touch, click or key.
+  function openAudio() {
+    if (!ended) audio.resume().catch(() => {});
+  }
+
+  function sendState(words, count) {
+    if (ended || !node) return;
+    const state = Module.HEAPU32.slice(words >> 2, (words >> 2) + count);
+    node.port.postMessage({ state }, [state.buffer]);
   }
 
   function closeAudio() {
     ended = true;
     if (node) node.disconnect();
-    if (audio.state !== 'closed') audio.close();
+    if (audio && audio.state !== 'closed') audio.close();
   }
 
   // ---- drawing ----
@@ -207,7 +259,7 @@ var LoopPads = (() => {
   let focusOnTouchEnd = false;
 
   function answerGesture(event) {
-    if (ended) return;
+    if (ended || !audio) return;
     if (audio.state === 'suspended') audio.resume();
     if (event.type === 'touchend') {
       if (!askedFullScreen && document.fullscreenEnabled && !document.fullscreenElement) {
@@ -316,5 +368,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, closeAudio, shapeImage, labelText, beginFrame, drawShape, drawLabel, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, beginFrame, drawShape, drawLabel, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();

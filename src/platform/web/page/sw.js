@@ -4,7 +4,7 @@
 'use strict';
 
 const CACHE = 'looppads-v1';
-const PROGRAM = ['./', 'index.html', 'looppads.css', 'looppads-page.js', 'looppads.js', 'looppads.worker.js', 'looppads.wasm', 'mixer-worklet.js', 'manifest.webmanifest'];
+const PROGRAM = ['./', 'index.html', 'looppads.css', 'looppads-page.js', 'looppads.js', 'looppads.wasm', 'mixer-worklet.js', 'mixer_worklet.wasm', 'manifest.webmanifest'];
 const SOUNDS = [...Array.from({ length: 31 }, (_, i) => `sounds/b${i + 1}.flac`), 'sounds/stomp.flac', 'sounds/bd.flac'];
 const STILL = ['fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'icons/icon-192.png', 'icons/icon-512.png', ...SOUNDS];
 
