@@ -77,6 +77,7 @@ int main() {
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frames) {
   const std::string& name = toy->soundNames.at(static_cast<size_t>(index));
   toy->sounds.add(pads::Sound{.name = name,
+                              .samples = {},
                               .remoteFrames = frames,
                               .remoteIndex = static_cast<uint32_t>(index)});
 }

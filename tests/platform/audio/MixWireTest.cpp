@@ -15,8 +15,8 @@ using test::positionSound;
 
 // The main thread's view of two sounds held elsewhere, and the audio side's copies of them.
 struct TwoSides {
-  std::vector<Sound> remote{Sound{.name = "a", .remoteFrames = 100, .remoteIndex = 0},
-                            Sound{.name = "b", .remoteFrames = 50, .remoteIndex = 1}};
+  std::vector<Sound> remote{Sound{.name = "a", .samples = {}, .remoteFrames = 100, .remoteIndex = 0},
+                            Sound{.name = "b", .samples = {}, .remoteFrames = 50, .remoteIndex = 1}};
   std::vector<Sound> held{positionSound(100, "a"), positionSound(50, "b")};
 };
 
@@ -59,7 +59,7 @@ TEST(MixWire, WhatDoesNotFitTheAudioSideIsLeftUnstarted) {
   };
   for (const Case& c : {Case{"a sound it does not hold", 2, 0}, Case{"an offset past the end", 1, 50},
                         Case{"a negative offset", 0, -1}}) {
-    Sound unknown{.name = "x", .remoteFrames = 1000, .remoteIndex = c.sound};
+    Sound unknown{.name = "x", .samples = {}, .remoteFrames = 1000, .remoteIndex = c.sound};
     MixState sent = stateFor(1);
     sent.voices[0] = {.sound = &unknown, .generation = 1, .offsetFrames = c.offset};
     sent.used = 1;
