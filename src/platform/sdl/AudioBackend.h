@@ -7,13 +7,15 @@
 namespace pads {
 
 // The SDL audio calls behind SdlAudioDevice, so that a test can stand in for the sound card,
-// take it away and bring it back. App thread only; the callback given in open() runs on the
-// device's own thread from resume() until close() returns.
+// take it away, bring it back, and make it fail. App thread only; the callback given in open()
+// runs on the device's own thread from resume() until close() returns.
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
 
-  // Starts the audio subsystem; false when there is no usable audio driver at all.
+  // Starts the audio subsystem, choosing its driver; false when no driver starts (a named one
+  // that cannot, or none at all). After quit() it may be started again, and may then choose
+  // another driver (a sound server that has appeared since).
   virtual bool init() = 0;
   virtual void quit() = 0;
   // Opens the default output paused, asking for `want` and filling in `got`; 0 when none.
@@ -24,6 +26,11 @@ class AudioBackend {
   // Why the last call failed, and the driver's name, for the log lines.
   virtual std::string error() = 0;
   virtual std::string driver() = 0;
+  // From now on holds back the lines that SDL's audio drivers and the libraries under them
+  // write to stderr by themselves (ALSA several for every failed open, the disk driver two
+  // for every open), so that retries say nothing the program has not said once. Called while
+  // the subsystem is stopped.
+  virtual void quietLibraries() = 0;
 };
 
 // The real SDL calls.
@@ -36,6 +43,10 @@ class SdlAudioBackend final : public AudioBackend {
   void close(SDL_AudioDeviceID device) override;
   std::string error() override;
   std::string driver() override;
+  void quietLibraries() override;
+
+ private:
+  bool quiet_ = false;
 };
 
 }  // namespace pads

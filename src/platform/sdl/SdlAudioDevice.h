@@ -3,63 +3,125 @@
 #include <SDL_audio.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 
 #include "platform/audio/Sound.h"
 #include "platform/sdl/AudioBackend.h"
+#include "platform/sdl/UnderrunWatch.h"
 
 namespace pads {
 
 class Mixer;
 
 // The mixer's way out: the default output device at the program's format (48 kHz stereo
-// float, 256-frame blocks; SDL converts if the hardware differs). The device's thread only
-// calls Mixer::render.
+// float; SDL converts if the hardware differs), in 256-frame blocks unless the device runs
+// dry or LOOPPADS_AUDIO_FRAMES says otherwise. The device's thread only calls Mixer::render
+// and stores the count of frames rendered in an atomic: it allocates nothing, locks nothing,
+// waits for nothing.
 //
-// Without a device (none at start, or the one in use removed) the program runs silent: the
-// main loop renders the mixer into a scratch buffer as time passes, so positions, endings and
-// meters still move. While silent it opens the default output again as soon as an output
-// device is added, and tries on its own every half second for drivers that announce none, so
-// the sound comes back within a second of a device appearing, the loops going on from where
-// the mixer stands. Each change is one line on stderr.
+// Without a device (no audio driver starts, none opens, or the one in use went away) the
+// program runs silent: the main loop renders the mixer into a scratch buffer as time passes,
+// so positions, endings and meters still move. While silent it tries again every half second,
+// starting the audio subsystem afresh each time (so a sound server that appears later is
+// chosen over the driver that started in its absence), and at once when an output device is
+// added; the sound comes back within a second, the loops going on from where the mixer
+// stands. The lines that SDL's drivers and their libraries write by themselves are let through
+// on the first try and held back from the first retry on.
+//
+// A device that fails within a second of opening is tried again after a pause that doubles
+// each time it does so, from 1 s up to 10 s (added devices do not cut the pause short), and
+// the tries say nothing; once one has played for a second it is said to be back, and the
+// pause is half a second again.
+//
+// While it plays, the frames rendered are set against the clock (UnderrunWatch): when the
+// device runs dry the buffer doubles, up to 1024 frames, by closing and opening it again. A
+// size set by hand (LOOPPADS_AUDIO_FRAMES, 64 to 8192 frames) is kept; a bad value is said
+// and the default used. The disk and dummy drivers, which have no deadline to miss, are not
+// watched.
+//
+// Each change is one line on stderr: opened, no device, gone, failing at once (retrying with
+// a growing pause), found (the first device after none) or back, buffer grown; retries that
+// fail say nothing.
 // App thread, but for the device's callback.
 class SdlAudioDevice {
  public:
+  static constexpr const char* kFramesVariable = "LOOPPADS_AUDIO_FRAMES";
+
   // Starts the audio subsystem and opens the default output, paused. `backend` must outlive
-  // the device.
-  SdlAudioDevice(Mixer& mixer, AudioBackend& backend);
+  // the device. `framesByHand` is the buffer size asked for by hand (the environment's
+  // LOOPPADS_AUDIO_FRAMES), or null.
+  SdlAudioDevice(Mixer& mixer, AudioBackend& backend,
+                 const char* framesByHand = std::getenv(kFramesVariable));
   ~SdlAudioDevice();
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
   // Starts the sound (or the silent clock), at `nowMs` on the platform's clock.
   void start(double nowMs);
-  // Without a device: renders what time has passed up to `nowMs`, and every half second tries
-  // to open the default output again. Does nothing with one.
+  // Called as time passes (every pass of the main loop). Without a device: renders what time
+  // has passed up to `nowMs` and, when a retry is due, tries to open the default output again.
+  // With one: notes that it has lasted, and grows its buffer when it ran dry.
   void keepTime(double nowMs);
   // SDL_AUDIODEVICEREMOVED: when it is this program's device, goes on silent from `nowMs`.
   void deviceRemoved(SDL_AudioDeviceID device, double nowMs);
-  // SDL_AUDIODEVICEADDED for an output: when silent, opens the default output at once.
+  // SDL_AUDIODEVICEADDED for an output: when silent, and not pausing after a device that
+  // failed at once, opens the default output at once.
   void deviceAdded(double nowMs);
 
   bool playing() const { return device_ != 0; }
+  // The buffer size asked of the device, in frames.
+  int bufferFrames() const { return bufferFrames_; }
 
  private:
-  static constexpr int kBlockFrames = 256;
+  static constexpr int kDefaultFrames = 256;
+  static constexpr int kMaxGrownFrames = 1024;
+  static constexpr int kScratchFrames = 256;
   static constexpr double kRetryMs = 500;
-  static void SDLCALL render(void* mixer, Uint8* stream, int bytes);
-  // Opens the default output (and resumes it once started); false, saying nothing, when none.
-  bool open(const char* what);
+  static constexpr double kLastsMs = 1000;
+  static constexpr double kFirstPauseMs = 1000;
+  static constexpr double kLongestPauseMs = 10000;
+
+  static void SDLCALL render(void* self, Uint8* stream, int bytes);
+  // Opens the default output at the current size (and resumes it once started); false when
+  // none opens. Says nothing.
+  bool open(double nowMs);
+  // Stops and starts the audio subsystem, then opens; false when no device opens.
+  bool restart(double nowMs);
+  // A device opened after failures: "found" the first time, "back" after a loss.
+  void announce();
+  void goSilent(double nowMs);
+  // With the device open: a second after it opened, it has lasted; after failures at once,
+  // that is when it is said to be back.
+  void noteLasting(double nowMs);
+  // With the device open: grows the buffer when the device ran dry.
+  void watchUnderruns(double nowMs);
+  void say(const std::string& what) const;  // "audio: <what> <driver> <format>"
+  bool pausing() const { return pauseMs_ > kRetryMs; }
 
   Mixer& mixer_;
   AudioBackend& backend_;
+  int bufferFrames_ = kDefaultFrames;
+  bool byHand_ = false;
   bool initialised_ = false;
   SDL_AudioDeviceID device_ = 0;
+  SDL_AudioSpec got_{};
+  std::string driver_;
   bool started_ = false;
+  bool everPlayed_ = false;
+  double openedMs_ = 0;
+  bool lasted_ = false;  // the open device has played for a second
+  double pauseMs_ = kRetryMs;
+  double nextTryMs_ = 0;
   double silentSinceMs_ = 0;
-  double lastTryMs_ = 0;
   int64_t silentFrames_ = 0;
-  std::array<float, kBlockFrames * kChannels> scratch_{};
+  bool watched_ = false;
+  UnderrunWatch underruns_;
+  std::atomic<int64_t> renderedFrames_{0};  // written by the device's thread only
+  std::array<float, kScratchFrames * kChannels> scratch_{};
+  static_assert(std::atomic<int64_t>::is_always_lock_free);
 };
 
 }  // namespace pads
