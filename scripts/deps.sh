@@ -7,8 +7,10 @@ set -euo pipefail
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
        libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev)
 # xfonts-base: SDL's X11 message box needs the core X fonts, which Xvfb lacks without it.
+# pulseaudio, pulseaudio-utils: a private sound server for the test of a server that starts
+# after the program.
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool
-      sox imagemagick python3 x11-utils)
+      sox imagemagick python3 x11-utils pulseaudio pulseaudio-utils)
 # The page: the compiler, and the browser its tests drive. Node.js is taken from Debian only
 # where no node is on the PATH (one installed otherwise serves as well).
 web=(emscripten node-acorn chromium openssl)
