@@ -69,6 +69,9 @@ void Stutter::blinkmestop(int pad) {
   p.blinktime->stop();
   p.blinktime->reset();
   p.knob->setY(profile(pad).top);
+  // The last tick may have left the loop at its quiet level; a lit pad plays at the knob's level
+  // from now on, whether or not the volume view is open to follow the knob.
+  if (p.starter) applySliderLevel(bank_, p);
 }
 
 void Stutter::resetAll() {

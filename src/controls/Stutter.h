@@ -33,6 +33,8 @@ class Stutter {
 
   void blinkme(int pad);
   void blinkvolume(int pad);
+  // Ends the pad's stutter: timer stopped and reset, knob home and, while the pad is lit
+  // (`starter`), the level of the knob's home applied to its loop at once.
   void blinkmestop(int pad);
 
   // Bringing every pad back to idle: each timer stopped and its count reset, each knob home.

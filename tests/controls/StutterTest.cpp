@@ -29,6 +29,13 @@ struct StutterHarness : AppHarness {
     platform.pointerUp(2, r.x + r.w / 2, r.y + r.h / 2);
     platform.pointerUp(1, fx, fy);
   }
+  // Presses a stutter button the way its pad's buttons answer.
+  void press(const std::string& button) {
+    if (Stutter::profile(n).event == PointerEvent::Click)
+      platform.tap(button);
+    else
+      secondFinger(button);
+  }
   int n;
 };
 
@@ -66,7 +73,7 @@ TEST_P(StutterTable, FlipsBetweenTopAndLowOnEveryTick) {
   EXPECT_DOUBLE_EQ(p.myTransform.volume, 1);
   EXPECT_EQ(p.blinktime->currentCount(), 2);
 
-  // Stopped after an odd number of ticks: the knob goes home, the quiet level stays.
+  // Stopped after an odd number of ticks: the knob goes home and the pad is loud again.
   h.platform.advance(c.delayMs);
   if (c.onClick)
     h.platform.tap(h.blinkerstop());
@@ -75,7 +82,7 @@ TEST_P(StutterTable, FlipsBetweenTopAndLowOnEveryTick) {
   EXPECT_FALSE(p.blinktime->running());
   EXPECT_EQ(p.blinktime->currentCount(), 0);
   EXPECT_DOUBLE_EQ(p.knob->y(), c.top);
-  EXPECT_DOUBLE_EQ(p.myTransform.volume, 1 - (c.low - c.top) / kSliderTravel);
+  EXPECT_DOUBLE_EQ(p.myTransform.volume, 1);
   EXPECT_TRUE(p.blinker->visible());
   EXPECT_FALSE(p.blinkerstop->visible());
 }
@@ -89,6 +96,52 @@ INSTANTIATE_TEST_SUITE_P(Stutter, StutterTable,
                                          StutterCase{29, false, 100, 742.1, 780.1},
                                          StutterCase{30, false, 30, 742.1, 780.1}),
                          [](const auto& tp) { return "Pad" + std::to_string(tp.param.pad); });
+
+// Whatever tick the stutter stops on, a lit pad goes on at its knob's top level, heard from the
+// next block, with the volume view open (whose frame update follows the knobs) or closed
+// (where nothing else would set the level).
+TEST(Stutter, StopPlaysALitPadAtItsTopLevelWhateverTheLastTick) {
+  for (int pad : {9, 19}) {
+    for (int ticks : {1, 2, 3}) {
+      for (bool viewOpen : {false, true}) {
+        SCOPED_TRACE("pad " + std::to_string(pad) + ", " + std::to_string(ticks) + " ticks, view " +
+                     (viewOpen ? "open" : "closed"));
+        StutterHarness h(pad);
+        if (viewOpen) h.touch("vcontrol");
+        h.press(h.blinker());
+        h.platform.advance(100 * ticks);
+        h.renderLeft(1024);
+        ASSERT_EQ(h.p().myTransform.volume < 0.5, ticks % 2 == 1) << "the tick's level";
+
+        h.press(h.blinkerstop());
+        ASSERT_FALSE(h.p().blinktime->running());
+        EXPECT_DOUBLE_EQ(h.p().myTransform.volume, 1);
+        EXPECT_DOUBLE_EQ(h.p().newvolume, 1);
+        h.renderLeft(1024);
+        EXPECT_GE(h.platform.mixer().peak(h.p().channel).left,
+                  testing_support::loopValue(pad, 0));
+        h.platform.advance(1000);  // the stutter's timer does not come back
+        EXPECT_DOUBLE_EQ(h.p().myTransform.volume, 1);
+      }
+    }
+  }
+}
+
+// A pad silenced by the key that darkens every pad keeps its stutter buttons, but its stop
+// button brings no sound back.
+TEST(Stutter, StopLeavesAPadSilencedByTheKeyboardSilent) {
+  StutterHarness h(19);
+  h.press(h.blinker());
+  h.platform.advance(100);
+  h.platform.keyDown({13, 13});  // Enter
+  ASSERT_FALSE(h.p().starter);
+  ASSERT_TRUE(h.p().blinkerstop->visible());
+  h.press(h.blinkerstop());
+  ASSERT_FALSE(h.p().blinktime->running());
+  EXPECT_EQ(h.p().myTransform.volume, 0);
+  h.renderLeft(1024);
+  EXPECT_EQ(h.platform.mixer().peak(h.p().channel).left, 0);
+}
 
 TEST(Stutter, AKnobBelowTheThresholdGoesToTheTopFirst) {
   for (auto [pad, knobY, after] : {std::tuple{5, 11.21, 11.1}, std::tuple{5, 11.2, 49.0},
