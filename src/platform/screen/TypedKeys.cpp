@@ -6,24 +6,14 @@
 namespace pads {
 namespace {
 
-// Each US key beyond letters and digits with the key code it reports, unshifted then shifted.
-struct PunctuationKey {
-  char plain, shifted;
-  int keyCode;
-};
-constexpr std::array<PunctuationKey, 11> kPunctuation = {{{';', ':', 186},
-                                                          {'=', '+', 187},
-                                                          {',', '<', 188},
-                                                          {'-', '_', 189},
-                                                          {'.', '>', 190},
-                                                          {'/', '?', 191},
-                                                          {'`', '~', 192},
-                                                          {'[', '{', 219},
-                                                          {'\\', '|', 220},
-                                                          {']', '}', 221},
-                                                          {'\'', '"', 222}}};
-// Shift with the digits 0 to 9.
-constexpr std::string_view kShiftedDigits = ")!@#$%^&*(";
+// The US keys that type a character beyond the letters, with the key code each reports: the
+// digits, then the punctuation, each unshifted and with Shift.
+constexpr std::array<UsKey, 21> kUsKeys = {
+    {{'1', '!', 49},  {'2', '@', 50},  {'3', '#', 51},  {'4', '$', 52},   {'5', '%', 53},
+     {'6', '^', 54},  {'7', '&', 55},  {'8', '*', 56},  {'9', '(', 57},   {'0', ')', 48},
+     {';', ':', 186}, {'=', '+', 187}, {',', '<', 188}, {'-', '_', 189},  {'.', '>', 190},
+     {'/', '?', 191}, {'`', '~', 192}, {'[', '{', 219}, {'\\', '|', 220}, {']', '}', 221},
+     {'\'', '"', 222}}};
 
 constexpr std::array<std::pair<std::string_view, unsigned>, 6> kNamedKeys = {{{"Enter", 13},
                                                                               {"Tab", 9},
@@ -61,18 +51,22 @@ char32_t singleCodePoint(std::string_view text) {
 
 }  // namespace
 
+std::optional<UsKey> usKeyTyping(char32_t plain) {
+  if (plain >= 'a' && plain <= 'z') {
+    const char upper = static_cast<char>(plain - 'a' + 'A');
+    return UsKey{static_cast<char>(plain), upper, upper};
+  }
+  for (const UsKey& key : kUsKeys)
+    if (static_cast<char32_t>(key.plain) == plain) return key;
+  return std::nullopt;
+}
+
 KeyEvent keyEventForCharacter(char32_t c) {
   const auto code = static_cast<unsigned>(c);
-  if (c >= 'a' && c <= 'z') return {static_cast<int>(c - 'a' + 'A'), code};
   if (c >= 'A' && c <= 'Z') return {static_cast<int>(c), code};
-  if (c >= '0' && c <= '9') return {static_cast<int>(c), code};
-  if (c < 128) {
-    const size_t digit = kShiftedDigits.find(static_cast<char>(c));
-    if (digit != std::string_view::npos) return {static_cast<int>('0' + digit), code};
-    for (const PunctuationKey& key : kPunctuation)
-      if (key.plain == static_cast<char>(c) || key.shifted == static_cast<char>(c))
-        return {key.keyCode, code};
-  }
+  if (const auto key = usKeyTyping(c)) return {key->keyCode, code};
+  for (const UsKey& key : kUsKeys)
+    if (static_cast<char32_t>(key.shifted) == c) return {key.keyCode, code};
   switch (c) {
     case ' ':
       return {32, code};

@@ -1,19 +1,21 @@
 #include "platform/sdl/KeyTranslation.h"
 
-#include <string_view>
+#include "platform/screen/TypedKeys.h"
 
 namespace pads {
 namespace {
 
-// The US layout's unshifted punctuation and digits, each above the character Shift makes.
-constexpr std::string_view kPlain = "`1234567890-=[]\\;',./";
-constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+// The US key of an SDL key code that is a character: SDL names such keys by the character
+// they type unshifted.
+std::optional<UsKey> usKeyOf(SDL_Keycode key) {
+  if (key <= 0 || key >= 128) return std::nullopt;
+  return usKeyTyping(static_cast<char32_t>(key));
+}
 
 }  // namespace
 
 int domKeyCode(SDL_Keycode key) {
-  if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-  if (key >= SDLK_0 && key <= SDLK_9) return key;
+  if (const auto us = usKeyOf(key)) return us->keyCode;
   if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
   switch (key) {
     case SDLK_BACKSPACE:
@@ -105,28 +107,6 @@ int domKeyCode(SDL_Keycode key) {
       return 144;
     case SDLK_SCROLLLOCK:
       return 145;
-    case SDLK_SEMICOLON:
-      return 186;
-    case SDLK_EQUALS:
-      return 187;
-    case SDLK_COMMA:
-      return 188;
-    case SDLK_MINUS:
-      return 189;
-    case SDLK_PERIOD:
-      return 190;
-    case SDLK_SLASH:
-      return 191;
-    case SDLK_BACKQUOTE:
-      return 192;
-    case SDLK_LEFTBRACKET:
-      return 219;
-    case SDLK_BACKSLASH:
-      return 220;
-    case SDLK_RIGHTBRACKET:
-      return 221;
-    case SDLK_QUOTE:
-      return 222;
     default:
       return 0;
   }
@@ -138,11 +118,8 @@ unsigned typedCharCode(SDL_Keycode key, Uint16 mod) {
     const bool upper = shift != ((mod & KMOD_CAPS) != 0);
     return static_cast<unsigned>(key - SDLK_a + (upper ? 'A' : 'a'));
   }
-  if (key > 0 && key < 128) {
-    const size_t at = kPlain.find(static_cast<char>(key));
-    if (at != std::string_view::npos)
-      return static_cast<unsigned char>((shift ? kShifted : kPlain)[at]);
-  }
+  if (const auto us = usKeyOf(key))
+    return static_cast<unsigned char>(shift ? us->shifted : us->plain);
   const bool numLock = (mod & KMOD_NUM) != 0;
   if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return numLock ? '1' + (key - SDLK_KP_1) : 0;
   switch (key) {

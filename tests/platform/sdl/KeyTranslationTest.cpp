@@ -64,6 +64,9 @@ constexpr KeyCase kCases[] = {
     {SDLK_KP_0, KMOD_NUM, 96, '0'},
     {SDLK_KP_PLUS, KMOD_NONE, 107, '+'},
     {SDLK_VOLUMEUP, KMOD_NONE, 0, 0},
+    // Keys of other layouts that SDL names by a character no unshifted US key types.
+    {SDLK_HASH, KMOD_NONE, 0, 0},
+    {SDLK_LESS, KMOD_LSHIFT, 0, 0},
 };
 
 TEST(KeyTranslation, KeyCodesAndTypedCharactersOfAUsKeyboard) {
