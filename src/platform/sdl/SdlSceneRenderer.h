@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <string_view>
 
 #include "platform/scene/Look.h"
+#include "platform/screen/DrawList.h"
 #include "platform/screen/Letterbox.h"
-#include "platform/sdl/DirtyRegion.h"
 #include "platform/sdl/SdlShapeCache.h"
 #include "platform/sdl/SdlTextCache.h"
 
@@ -18,21 +18,19 @@ class Element;
 class Scene;
 class SdlFonts;
 
-// Draws the scene with an SDL_Renderer: black bars, the layout's background, then every
-// element shown on screen, parents first, by its look and opacity. A focused input field shows
-// a blinking caret after its text.
+// Replays the screen's draw list with an SDL_Renderer. The picture is kept in a canvas
+// texture and only what changed since the last frame is drawn again: each damaged rectangle is
+// filled with the background and drawn afresh from the ops that meet it, and the canvas is
+// copied to the window. A frame where nothing changed draws nothing. Without render targets
+// every frame is drawn whole, straight into the window.
 //
-// The picture is kept in a canvas texture and only what changed since the last frame is drawn
-// again: each element's shape and label are textures made when they change, and an element
-// whose textures, place, opacity or visibility changed marks the pixels it covered and covers.
-// Those are drawn afresh, every element over them in order, and the canvas is copied to the
-// window. A frame where nothing changed draws nothing. Without render targets every frame is
-// drawn whole, straight into the window.
+// Shapes are the list's images as textures; labels are textures rendered by SDL_ttf, which
+// also measures them for the list.
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
-class SdlSceneRenderer {
+class SdlSceneRenderer final : private DrawTarget {
  public:
   SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts);
-  ~SdlSceneRenderer();
+  ~SdlSceneRenderer() override;
   SdlSceneRenderer(const SdlSceneRenderer&) = delete;
   SdlSceneRenderer& operator=(const SdlSceneRenderer&) = delete;
 
@@ -45,28 +43,17 @@ class SdlSceneRenderer {
   bool draw(const Scene& scene, Color background, const Letterbox& view, const Element* focused,
             int64_t nowMs, const std::function<void()>& between);
   // The next frame is drawn whole: the window was uncovered or the renderer lost its targets.
-  void invalidate() { whole_ = true; }
+  void invalidate() { list_.invalidate(); }
   // The renderer lost its textures (a device reset): everything is made again.
   void forgetTextures();
 
  private:
-  // What one element puts on screen.
-  struct Item {
-    const Element* element = nullptr;
-    SdlShapeCache::Sprite shape;
-    SDL_Texture* label = nullptr;
-    unsigned labelVersion = 0;
-    SDL_Rect labelDst{};
-    SDL_Color labelColor{};
-    SDL_BlendMode labelBlend = SDL_BLENDMODE_BLEND;
-    SDL_Rect caret{};   // empty: none
-    SDL_Rect bounds{};  // every pixel it touches; empty when it shows nothing
-  };
+  float measure(std::string_view line, int pixels, bool bold) override;
+  void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) override;
+  void textChanged(int id, std::string_view text) override;
 
-  Item describe(const Element& element, const Letterbox& view, bool caret);
-  void paint(const SDL_Rect& area, Color background, const SDL_Rect& stage,
-             const std::function<void()>& between);
-  void copy(const Item& item);
+  void paint(const PixelRect& area, Color background, const std::function<void()>& between);
+  void replay(const DrawOp& op);
   bool prepareCanvas(int width, int height);
 
   SDL_Renderer* renderer_;
@@ -74,12 +61,8 @@ class SdlSceneRenderer {
   SdlTextCache text_;
   SDL_Texture* canvas_ = nullptr;
   int canvasWidth_ = 0, canvasHeight_ = 0;
-  bool whole_ = true;
-  Letterbox lastView_;
-  Color lastBackground_;
-  std::vector<Item> items_;  // in drawing order, as last drawn
-  std::vector<Item> next_;
-  DirtyRegion dirty_;
+  bool retained_ = false;
+  DrawList list_;
 };
 
 }  // namespace pads

@@ -1,10 +1,7 @@
 #include "platform/sdl/SdlShapeCache.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include "platform/scene/Element.h"
 
 namespace pads {
 namespace {
@@ -23,68 +20,40 @@ SDL_BlendMode blendMode(Look::Blend blend) {
 
 }  // namespace
 
-SdlShapeCache::Sprite SdlShapeCache::sprite(const Element& element, float x, float y, float width,
-                                            float height, float scale) {
-  const Look& look = element.look();
-  const bool selected = element.kind() == ElementKind::Radio && element.selected();
-  const ShapeParams params = shapeParams(look, selected ? look.selectedFill : look.fill,
-                                         selected ? Color{} : look.fillBottom, x, y, width, height,
-                                         scale, element.opacity());
-  Slot& slot = slots_[&element];
-  if (!slot.drawn || !(slot.params == params)) {
-    slot.params = params;
-    slot.drawn = true;
-    redraw(slot);
-  }
-  Sprite sprite;
-  if (!slot.texture) return sprite;
-  const double opacity = std::clamp(element.opacity(), 0.0, 1.0);
-  sprite.alpha = params.multiply ? 255 : static_cast<Uint8>(std::lround(opacity * 255));
-  if (sprite.alpha == 0) return sprite;
-  sprite.texture = slot.texture;
-  sprite.dst = {static_cast<int>(std::floor(x)) + slot.image.left,
-                static_cast<int>(std::floor(y)) + slot.image.top, slot.image.width,
-                slot.image.height};
-  sprite.blend = blendMode(look.blend);
-  sprite.version = slot.version;
-  return sprite;
-}
-
-void SdlShapeCache::copy(const Sprite& sprite) const {
-  SDL_SetTextureBlendMode(sprite.texture, sprite.blend);
-  SDL_SetTextureAlphaMod(sprite.texture, sprite.alpha);
-  SDL_RenderCopy(renderer_, sprite.texture, nullptr, &sprite.dst);
-}
-
-void SdlShapeCache::redraw(Slot& slot) {
-  ++slot.version;
-  slot.image = rasterizeShape(slot.params, pixels_);
-  pixelsRasterized_ += pixels_.size();
-  if (slot.image.width == 0 || slot.image.height == 0) {
+void SdlShapeCache::update(int id, const ShapeImage& image, const uint32_t* argb) {
+  Slot& slot = slots_[id];
+  if (image.width == 0 || image.height == 0) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot.texture = nullptr;
-    slot.textureWidth = slot.textureHeight = 0;
+    slot = {};
     return;
   }
-  if (!slot.texture || slot.textureWidth != slot.image.width ||
-      slot.textureHeight != slot.image.height) {
+  if (!slot.texture || slot.width != image.width || slot.height != image.height) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
     slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                     slot.image.width, slot.image.height);
-    slot.textureWidth = slot.image.width;
-    slot.textureHeight = slot.image.height;
+                                     image.width, image.height);
+    slot.width = image.width;
+    slot.height = image.height;
     if (!slot.texture) {
       // Left undrawn; tried again when the shape changes.
       std::fprintf(stderr, "looppads: cannot draw a shape: %s\n", SDL_GetError());
       return;
     }
   }
-  SDL_UpdateTexture(slot.texture, nullptr, pixels_.data(),
-                    slot.image.width * static_cast<int>(sizeof(uint32_t)));
+  SDL_UpdateTexture(slot.texture, nullptr, argb, image.width * static_cast<int>(sizeof(uint32_t)));
+}
+
+void SdlShapeCache::copy(int id, const PixelRect& dst, float alpha, Look::Blend blend) const {
+  const auto found = slots_.find(id);
+  if (found == slots_.end() || !found->second.texture) return;
+  SDL_Texture* texture = found->second.texture;
+  SDL_SetTextureBlendMode(texture, blendMode(blend));
+  SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(alpha * 255)));
+  const SDL_Rect rect{dst.x, dst.y, dst.w, dst.h};
+  SDL_RenderCopy(renderer_, texture, nullptr, &rect);
 }
 
 void SdlShapeCache::clear() {
-  for (auto& [element, slot] : slots_)
+  for (auto& [id, slot] : slots_)
     if (slot.texture) SDL_DestroyTexture(slot.texture);
   slots_.clear();
 }

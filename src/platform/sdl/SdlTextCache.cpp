@@ -8,13 +8,25 @@
 
 namespace pads {
 
-const SdlTextCache::Label& SdlTextCache::label(const Element& element, std::string_view text,
-                                               int pixels, bool bold, Look::Align align) {
-  Slot& slot = slots_[&element];
-  if (slot.label.lineHeight != 0 && slot.text == text && slot.pixels == pixels &&
-      slot.bold == bold && slot.align == align)
-    return slot.label;
+void SdlTextCache::setText(int id, std::string_view text) {
+  Slot& slot = slots_[id];
+  if (slot.rendered && slot.text == text) return;
   slot.text.assign(text);
+  slot.rendered = false;
+}
+
+int SdlTextCache::measure(std::string_view line, int pixels, bool bold) {
+  line_.assign(line);
+  int width = 0;
+  if (TTF_SizeUTF8(fonts_.face(bold, pixels), line_.c_str(), &width, nullptr) != 0) return 0;
+  return width;
+}
+
+const SdlTextCache::Label& SdlTextCache::label(int id, int pixels, bool bold, Look::Align align) {
+  Slot& slot = slots_[id];
+  if (slot.rendered && slot.pixels == pixels && slot.bold == bold && slot.align == align)
+    return slot.label;
+  slot.rendered = true;
   slot.pixels = pixels;
   slot.bold = bold;
   slot.align = align;
@@ -52,7 +64,7 @@ void SdlTextCache::render(Slot& slot) {
 }
 
 void SdlTextCache::clear() {
-  for (auto& [element, slot] : slots_)
+  for (auto& [id, slot] : slots_)
     if (slot.label.texture) SDL_DestroyTexture(slot.label.texture);
   slots_.clear();
 }

@@ -10,13 +10,12 @@
 
 namespace pads {
 
-class Element;
 class SdlFonts;
 
-// Label textures, one per element that shows text, rendered white at the label's real pixel
-// size so it is crisp at any window size; the caller tints them. A texture is remade only when
-// the element's text, size, weight or alignment changes, so a steady frame costs a lookup and
-// a string compare per label. App thread; owns textures of `renderer`.
+// Label textures, one per text of the draw list, rendered white at the label's real pixel size
+// so it is crisp at any window size; the caller tints them. A texture is remade only when the
+// text, size, weight or alignment changes, so a steady frame costs a lookup and a compare per
+// label. App thread; owns textures of `renderer`.
 class SdlTextCache {
  public:
   struct Label {
@@ -31,15 +30,19 @@ class SdlTextCache {
   SdlTextCache(const SdlTextCache&) = delete;
   SdlTextCache& operator=(const SdlTextCache&) = delete;
 
-  // The label of `element` showing `text` (lines split at '\n', aligned by `align`).
-  const Label& label(const Element& element, std::string_view text, int pixels, bool bold,
-                     Look::Align align);
+  // Text `id` now reads `text`.
+  void setText(int id, std::string_view text);
+  // The label of text `id` (lines split at '\n', aligned by `align`).
+  const Label& label(int id, int pixels, bool bold, Look::Align align);
+  // Width in pixels of one line of `text`.
+  int measure(std::string_view line, int pixels, bool bold);
   // Drops every texture (the renderer lost them).
   void clear();
 
  private:
   struct Slot {
     std::string text;
+    bool rendered = false;
     int pixels = 0;
     bool bold = false;
     Look::Align align = Look::Align::Center;
@@ -51,7 +54,8 @@ class SdlTextCache {
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
-  std::unordered_map<const Element*, Slot> slots_;
+  std::unordered_map<int, Slot> slots_;
+  std::string line_;  // scratch for measuring
 };
 
 }  // namespace pads

@@ -37,7 +37,7 @@ void WebPlatform::run(const std::function<void()>& startup) {
   input_.attach(kCanvas);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
   updateView();
-  renderer_.draw(*scene_, background_, view_);
+  renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
 
   runDueTimers();
   startup();
@@ -55,7 +55,7 @@ void WebPlatform::step() {
   if (ending()) return;
   updateView();
   updateCursor();
-  renderer_.draw(*scene_, background_, view_);
+  renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
 }
 
 Rect WebPlatform::cssRect(const Element& element) const {
@@ -93,12 +93,15 @@ void WebPlatform::afterWork() {
 }
 
 void WebPlatform::wakeForTimers() {
+  const auto due = scheduler_.nextDue();
+  // A timeout already waits for that moment: it stays (most frames change nothing here).
+  if (timeout_ && due && *due == timeoutDue_) return;
   if (timeout_) emscripten_clear_timeout(timeout_);
   timeout_ = 0;
-  const auto due = scheduler_.nextDue();
   if (!due) return;
   // Rounded up: waking a fraction early would only find nothing due and wait again.
   const double wait = std::max(0.0, std::ceil(static_cast<double>(*due) - clock_.preciseMs()));
+  timeoutDue_ = *due;
   timeout_ = emscripten_set_timeout(onTimeout, wait, this);
 }
 

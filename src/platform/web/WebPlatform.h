@@ -78,6 +78,7 @@ class WebPlatform final : private InputSink {
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};
   WebSceneRenderer renderer_;
   long timeout_ = 0;  // 0: none pending
+  int64_t timeoutDue_ = 0;  // the moment the pending timeout is for
   bool running_ = false;
   bool ended_ = false;
   bool handCursor_ = false;

@@ -38,6 +38,8 @@ class WebSystemServices : public SystemServices {
   // visit to the background.
   void setInBackground(bool background);
   std::optional<int> exitCode() const { return exitCode_; }
+  // The field the soft keyboard types into, if any: it shows a caret.
+  const Element* focusedField() const { return focused_; }
 
  private:
   std::string storeWebsite_;

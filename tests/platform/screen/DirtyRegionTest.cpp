@@ -1,26 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/DirtyRegion.h"
+#include "platform/screen/DirtyRegion.h"
 
 namespace pads {
 namespace {
 
-const SDL_Rect kScreen{0, 0, 1280, 800};
+const PixelRect kScreen{0, 0, 1280, 800};
 
-bool covers(const DirtyRegion& region, const SDL_Rect& r) {
-  SDL_Rect clipped;
-  if (!SDL_IntersectRect(&r, &kScreen, &clipped)) return true;
-  for (const SDL_Rect& d : region.rects()) {
-    SDL_Rect both;
-    if (SDL_IntersectRect(&d, &clipped, &both) && both.w == clipped.w && both.h == clipped.h)
-      return true;
+bool covers(const DirtyRegion& region, const PixelRect& r) {
+  const PixelRect clipped = r.clipped(kScreen);
+  if (clipped.empty()) return true;
+  for (const PixelRect& d : region.rects()) {
+    if (d.clipped(clipped) == clipped) return true;
   }
   return false;
 }
 
 TEST(DirtyRegion, KeepsApartWhatIsApartAndMergesWhatMeets) {
   DirtyRegion region;
-  const SDL_Rect added[] = {
+  const PixelRect added[] = {
       {10, 10, 20, 20},     // alone
       {500, 500, 10, 10},   // alone
       {100, 10, 20, 20},    // near the next one...
@@ -29,15 +27,15 @@ TEST(DirtyRegion, KeepsApartWhatIsApartAndMergesWhatMeets) {
       {1270, 790, 50, 50},  // hangs off the screen
       {-50, -50, 10, 10},   // wholly off it
   };
-  for (const SDL_Rect& r : added) region.add(r, kScreen);
+  for (const PixelRect& r : added) region.add(r, kScreen);
 
-  for (const SDL_Rect& r : added) EXPECT_TRUE(covers(region, r));
+  for (const PixelRect& r : added) EXPECT_TRUE(covers(region, r));
   EXPECT_EQ(region.rects().size(), 4u);
   for (size_t i = 0; i < region.rects().size(); ++i) {
-    const SDL_Rect& a = region.rects()[i];
+    const PixelRect& a = region.rects()[i];
     EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 1280 && a.y + a.h <= 800);
     for (size_t j = i + 1; j < region.rects().size(); ++j)
-      EXPECT_FALSE(SDL_HasIntersection(&a, &region.rects()[j]));
+      EXPECT_FALSE(a.intersects(region.rects()[j]));
   }
 }
 
@@ -48,8 +46,8 @@ TEST(DirtyRegion, AChainOfMergesEndsInOneRectangle) {
   region.add({0, 100, 10, 10}, kScreen);
   region.add({0, 0, 110, 110}, kScreen);  // reaches all three
   ASSERT_EQ(region.rects().size(), 1u);
-  const SDL_Rect expected{0, 0, 110, 110};
-  EXPECT_TRUE(SDL_RectEquals(&region.rects()[0], &expected));
+  const PixelRect expected{0, 0, 110, 110};
+  EXPECT_EQ(region.rects()[0], expected);
 }
 
 }  // namespace

@@ -216,13 +216,27 @@ var LoopPads = (() => {
     labels[id] = text.split('\n');
   }
 
-  function beginFrame(width, height, r, g, b, left, top, right, bottom) {
+  function clear(width, height) {
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, width, height);
+  }
+
+  // One damaged rectangle: drawing is clipped to it, over the background, until endArea.
+  function beginArea(x, y, width, height, r, g, b) {
+    ctx.save();
+    ctx.beginPath();
+    ctx.rect(x, y, width, height);
+    ctx.clip();
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = `rgb(${r},${g},${b})`;
-    ctx.fillRect(left, top, right - left, bottom - top);
+    ctx.fillRect(x, y, width, height);
+  }
+
+  function endArea() {
+    ctx.restore();
   }
 
   function drawShape(id, x, y, alpha, blend) {
@@ -233,18 +247,38 @@ var LoopPads = (() => {
     ctx.drawImage(picture, x, y);
   }
 
+  function font(pixels, bold) {
+    return (bold ? 'bold ' : '') + pixels + 'px "DejaVu Sans"';
+  }
+
+  function measureText(line, pixels, bold) {
+    ctx.font = font(pixels, bold);
+    return ctx.measureText(line).width;
+  }
+
+  function rgba(color) {
+    return `rgba(${color >>> 24},${(color >>> 16) & 255},${(color >>> 8) & 255},${(color & 255) / 255})`;
+  }
+
   function drawLabel(id, x, y, width, height, pixels, bold, align, color, blend) {
     const lines = labels[id];
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = blends[blend];
-    ctx.font = (bold ? 'bold ' : '') + pixels + 'px "DejaVu Sans"';
-    ctx.fillStyle = `rgba(${color >>> 24},${(color >>> 16) & 255},${(color >>> 8) & 255},${(color & 255) / 255})`;
+    ctx.font = font(pixels, bold);
+    ctx.fillStyle = rgba(color);
     ctx.textAlign = aligns[align];
     ctx.textBaseline = 'alphabetic';
-    const step = Math.round(pixels * lineHeight);
+    const step = Math.max(1, Math.round(pixels * lineHeight));
     const top = Math.round(y + (height - step * lines.length) / 2);
     const at = Math.round(align === 1 ? x : align === 2 ? x + width : x + width / 2);
     lines.forEach((line, i) => ctx.fillText(line, at, top + i * step + Math.round(pixels * ascent)));
+  }
+
+  function drawCaret(x, y, width, height, color) {
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.fillStyle = rgba(color);
+    ctx.fillRect(x, y, width, height);
   }
 
   function setHandCursor(on) {
@@ -368,5 +402,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, beginFrame, drawShape, drawLabel, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginArea, endArea, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();

@@ -1,0 +1,47 @@
+// The page's drawing cost in headless Chromium as a phone (844 x 390 CSS px at pixel ratio 3):
+// canvas calls a second and main-thread busy time (CDP Performance.getMetrics TaskDuration),
+// over SECONDS with nothing changing and then with eight pads playing.
+//
+//   node bench/web/canvas_work.mjs [URL] [SECONDS]
+//
+// Without a URL it serves build/web/site (or LOOPPADS_SITE) itself.
+import { openToy, launch, serve, tap } from '../../tests/web/lib.mjs';
+
+const seconds = Number(process.argv[3] || 30);
+const server = process.argv[2] ? null : await serve();
+const url = process.argv[2] || server.url;
+
+// In the page: counts every call of the 2D context's drawing methods.
+function countCanvasCalls() {
+  window.canvasCalls = 0;
+  const proto = CanvasRenderingContext2D.prototype;
+  for (const name of ['drawImage', 'fillText', 'fillRect', 'clearRect', 'putImageData', 'clip', 'rect', 'save', 'restore', 'beginPath', 'measureText']) {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      window.canvasCalls++;
+      return original.apply(this, args);
+    };
+  }
+}
+
+const browser = await launch();
+const page = await openToy(browser, url, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3 }, countCanvasCalls);
+const cdp = await page.context().newCDPSession(page);
+await cdp.send('Performance.enable');
+const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+
+async function measure(what) {
+  const calls = await page.evaluate(() => window.canvasCalls);
+  const busy = await taskSeconds();
+  await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+  const callsPerSecond = ((await page.evaluate(() => window.canvasCalls)) - calls) / seconds;
+  const mainThread = (100 * ((await taskSeconds()) - busy)) / seconds;
+  console.log(`canvas_work: ${what}: ${callsPerSecond.toFixed(0)} canvas calls/s, main thread ${mainThread.toFixed(1)}% busy`);
+}
+
+await new Promise((resolve) => setTimeout(resolve, 2000));
+await measure('nothing changing');
+for (let n = 1; n <= 8; n++) await tap(page, 'happer' + n);
+await measure('8 pads playing');
+await browser.close();
+await server?.stop();

@@ -1,0 +1,132 @@
+#include "platform/screen/DrawList.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/AppHarness.h"
+
+namespace pads {
+namespace {
+
+using testing_support::AppHarness;
+
+// A backend without pixels: faces that set every character 0.6 em wide, and a count of what it
+// was handed.
+struct CountingTarget final : DrawTarget {
+  int shapes = 0;
+  int texts = 0;
+  float measure(std::string_view line, int pixels, bool) override {
+    return 0.6f * static_cast<float>(pixels) * static_cast<float>(line.size());
+  }
+  void shapeChanged(int, const ShapeImage&, const uint32_t*) override { ++shapes; }
+  void textChanged(int, std::string_view) override { ++texts; }
+};
+
+// The toy on the headless platform, listed as a phone's canvas of 2400 x 1080 would be.
+struct Listed : AppHarness {
+  DrawList list;
+  CountingTarget target;
+  const Letterbox view = Letterbox::fit(scene().width(), scene().height(), 2400, 1080);
+  bool update() { return list.update(scene(), {10, 12, 20, 255}, view, nullptr, 0, target); }
+};
+
+bool covered(const std::vector<PixelRect>& damage, const PixelRect& r, const PixelRect& stage) {
+  const PixelRect shown = r.clipped(stage);
+  if (shown.empty()) return true;
+  for (const PixelRect& d : damage)
+    if (d.clipped(shown) == shown) return true;
+  return false;
+}
+
+// Everything that changed between two frames lies within the damage, where it was and where it
+// is: an op gone, come or changed.
+void expectDamageCovers(const std::vector<DrawOp>& before, const DrawList& list,
+                        const std::string& step) {
+  const auto sameOf = [](const std::vector<DrawOp>& ops, const DrawOp& op) -> const DrawOp* {
+    for (const DrawOp& o : ops)
+      if (o.order == op.order && o.kind == op.kind) return &o;
+    return nullptr;
+  };
+  for (const DrawOp& was : before) {
+    const DrawOp* now = sameOf(list.ops(), was);
+    if (now && *now == was) continue;
+    EXPECT_TRUE(covered(list.damage(), was.bounds, list.stage())) << step << ": op " << was.order;
+  }
+  for (const DrawOp& now : list.ops()) {
+    const DrawOp* was = sameOf(before, now);
+    if (was && *was == now) continue;
+    EXPECT_TRUE(covered(list.damage(), now.bounds, list.stage())) << step << ": op " << now.order;
+  }
+}
+
+TEST(DrawList, TheFirstFrameIsWholeAndAnUnchangedOneDrawsNothing) {
+  Listed h;
+  ASSERT_TRUE(h.update());
+  EXPECT_TRUE(h.list.whole());
+  ASSERT_EQ(h.list.damage().size(), 1u);
+  EXPECT_EQ(h.list.damage()[0], h.list.stage());
+  EXPECT_GT(h.list.ops().size(), 100u);
+  const int shapes = h.target.shapes, texts = h.target.texts;
+
+  h.platform.frame();
+  EXPECT_FALSE(h.update());
+  EXPECT_TRUE(h.list.damage().empty());
+  EXPECT_EQ(h.target.shapes, shapes) << "nothing rasterized again";
+  EXPECT_EQ(h.target.texts, texts);
+  h.list.invalidate();
+  EXPECT_TRUE(h.update());
+  EXPECT_TRUE(h.list.whole());
+}
+
+// A table of what players do, one step after the other: each frame's damage holds every change
+// and, while only meters move, nothing outside the pads that play.
+TEST(DrawList, TheDamageHoldsEveryChangeAndNoMore) {
+  Listed h;
+  h.update();
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"eight pads on", [&] { for (int n = 1; n <= 8; ++n) h.touchPad(n); }},
+      {"meters move", [&] { h.renderLeft(4800); }},
+      {"volume view", [&] { h.touch("vcontrol"); }},
+      {"stutter", [&] { h.touch("studderControl"); }},
+      {"menu", [&] { h.platform.tap("showmenu"); }},
+      {"menu closed", [&] { h.platform.tap("showmenu"); }},
+      {"skin 2", [&] { h.touch("colorchange"); }},
+      {"skin 3", [&] { h.touch("colorchange"); }},
+      {"skin 4", [&] { h.touch("colorchange"); }},
+      {"skin 5", [&] { h.touch("colorchange"); }},
+      {"stop all", [&] { h.touch("stopper"); }},
+  };
+  for (const auto& [name, act] : steps) {
+    act();
+    h.platform.frame();
+    const std::vector<DrawOp> before = h.list.ops();
+    h.update();
+    EXPECT_FALSE(h.list.whole()) << name;
+    expectDamageCovers(before, h.list, name);
+  }
+
+  // Pads lit, their meters moving: only their pixels are drawn again.
+  Listed meters;
+  for (int n = 1; n <= 8; ++n) meters.touchPad(n);
+  meters.platform.frame();
+  meters.update();
+  meters.renderLeft(2400);
+  meters.platform.frame();
+  ASSERT_TRUE(meters.update());
+  PixelRect pads;
+  for (int n = 1; n <= 8; ++n) {
+    const Rect r = meters.element("happer" + std::to_string(n)).screenRect();
+    const Point at = meters.view.toArea({r.x, r.y});
+    // Their glow reaches a little beyond them.
+    pads = pads.united({static_cast<int>(at.x) - 40, static_cast<int>(at.y) - 40,
+                        static_cast<int>(r.w * meters.view.scale) + 80,
+                        static_cast<int>(r.h * meters.view.scale) + 80});
+  }
+  for (const PixelRect& d : meters.list.damage()) EXPECT_EQ(d.clipped(pads), d);
+}
+
+}  // namespace
+}  // namespace pads
