@@ -1,16 +1,18 @@
 #include "platform/scene/LayoutLoader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
+#include <cstddef>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/AssetError.h"
+#include "platform/files/AssetFile.h"
 
 namespace pads {
 namespace {
@@ -227,15 +229,10 @@ Layout parseLayout(std::string_view text, const std::filesystem::path& file) {
 }
 
 Layout loadLayout(const std::filesystem::path& file) {
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    // The file stream keeps no reason; the open(2) under it leaves one in errno.
-    throw AssetError(file, errno == EACCES ? "permission denied" : "cannot open the layout file");
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return parseLayout(text.str(), file);
+  const std::optional<std::vector<std::byte>> bytes = readAssetFile(file);
+  if (!bytes) throw AssetError(file, "cannot open the layout file");
+  return parseLayout(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()),
+                     file);
 }
 
 }  // namespace pads

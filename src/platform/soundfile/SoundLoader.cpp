@@ -3,7 +3,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,10 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/AssetError.h"
+#include "platform/files/AssetFile.h"
 #include "platform/soundfile/Resample.h"
 #include "platform/soundfile/WavHeader.h"
 
@@ -26,42 +25,11 @@ struct SndfileCloser {
   void operator()(SNDFILE* file) const { sf_close(file); }
 };
 using SndfilePtr = std::unique_ptr<SNDFILE, SndfileCloser>;
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 constexpr sf_count_t kReadFrames = 16384;
 // Channels past the first two (centre, surrounds, LFE) are folded into both sides at -3 dB,
 // so nothing in the file is lost and a centred part stays centred.
 constexpr float kFoldGain = 0.70710678f;
-
-std::string describe(std::error_code error) {
-  if (error == std::errc::permission_denied) return "permission denied";
-  return "cannot be read (" + error.message() + ")";
-}
-
-std::vector<std::byte> readFile(const std::filesystem::path& file) {
-  std::error_code error;
-  const auto status = std::filesystem::status(file, error);
-  if (error && error != std::errc::no_such_file_or_directory)
-    throw AssetError(file, describe(error));
-  if (!std::filesystem::exists(status)) throw AssetError(file, "file not found");
-  if (!std::filesystem::is_regular_file(status)) throw AssetError(file, "not a regular file");
-
-  errno = 0;
-  const std::unique_ptr<std::FILE, FileCloser> in(std::fopen(file.string().c_str(), "rb"));
-  if (!in) throw AssetError(file, describe(std::error_code(errno, std::generic_category())));
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (error) throw AssetError(file, describe(error));
-  if (size == 0) throw AssetError(file, "empty file");
-  if (size > kMaxSoundFileBytes) throw AssetError(file, "too large: over 1 GiB");
-
-  std::vector<std::byte> bytes(size);
-  if (std::fread(bytes.data(), 1, bytes.size(), in.get()) != bytes.size()) {
-    throw AssetError(file, describe(std::error_code(errno, std::generic_category())));
-  }
-  return bytes;
-}
 
 // libsndfile's virtual I/O over bytes in memory.
 struct MemoryFile {
@@ -135,7 +103,9 @@ std::string tooLong(int64_t frames, int rate) {
 }  // namespace
 
 Sound loadSound(const std::filesystem::path& file, std::string name) {
-  return decodeSound(readFile(file), file, std::move(name));
+  const std::optional<std::vector<std::byte>> bytes = readAssetFile(file);
+  if (!bytes) throw AssetError(file, "file not found");
+  return decodeSound(*bytes, file, std::move(name));
 }
 
 Sound decodeSound(std::span<const std::byte> bytes, const std::filesystem::path& file,

@@ -17,7 +17,6 @@ inline constexpr int kMaxSoundSeconds = 600;
 inline constexpr int kMaxSoundChannels = 8;  // up to 7.1; more has no sane fold to stereo
 inline constexpr int kMinSoundRate = 8000;
 inline constexpr int kMaxSoundRate = 192000;
-inline constexpr std::uintmax_t kMaxSoundFileBytes = std::uintmax_t{1} << 30;
 // The loudest a sound may peak as decoded (+24 dBFS): float files may go beyond full scale, and
 // the master limiter takes care of that, but a sound louder than this is scaled down.
 inline constexpr float kMaxSoundPeak = 16;
@@ -26,8 +25,8 @@ inline constexpr float kMaxSoundPeak = 16;
 // it to the program's format: 48 kHz stereo float. Mono is spread to both sides; more than two
 // channels are mixed down to stereo; other rates are resampled with high-quality band-limited
 // conversion. Throws AssetError naming the file when it is missing, cannot be read (saying
-// "permission denied" when that is why), is corrupt, truncated, holds no audio or is outside
-// the limits above. A sound that peaks above kMaxSoundPeak once decoded and folded to stereo
+// "permission denied" when that is why; see readAssetFile), is corrupt, truncated, holds no
+// audio or is outside the limits above. A sound that peaks above kMaxSoundPeak once decoded and folded to stereo
 // (huge but finite float samples) is scaled down as a whole to peak at full scale: it plays
 // with its shape kept, at a level like any other loop's. A sound it returns holds at least one
 // frame, every sample finite and, but for the rate conversion's ripple, within kMaxSoundPeak.
