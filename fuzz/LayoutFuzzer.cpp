@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pads::Layout layout = pads::parseLayout(text, "fuzz/layout.json");
     pads::HeadlessPlatform platform(std::move(layout.scene));
     pads::App app(platform.services(), tinySounds());
-    app.startup();
-    platform.mixer().commit();
+    platform.start([&app] { app.startup(); });
     platform.frame();
   } catch (const pads::AssetError&) {
   } catch (const pads::MissingElement&) {

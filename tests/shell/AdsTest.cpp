@@ -295,12 +295,13 @@ TEST(Ads, TheExitOnGoingToTheBackgroundIsArmedAt12s) {
     SCOPED_TRACE(available ? "with the ad service" : "without the ad service");
     AppHarness h = startedAt0(available);
     advanceTo(h, 11999);
-    h.platform.system().goToBackground();
-    EXPECT_FALSE(h.platform.system().exitCode);
+    h.platform.setInBackground(true);
+    EXPECT_FALSE(h.platform.system().exitCode());
+    h.platform.setInBackground(false);
     advanceTo(h, 12000);
-    EXPECT_FALSE(h.platform.system().exitCode);
-    h.platform.system().goToBackground();
-    EXPECT_EQ(h.platform.system().exitCode, 0);
+    EXPECT_FALSE(h.platform.system().exitCode());
+    h.platform.setInBackground(true);
+    EXPECT_EQ(h.platform.system().exitCode(), 0);
   }
 }
 

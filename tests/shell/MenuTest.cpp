@@ -50,19 +50,19 @@ TEST(Menu, EntriesAnswerOnlyWhileTheMenuIsOpen) {
   keyUp(h, 95);  // opened with one, closed with the other
   for (const char* entry : kEntries) h.element(entry).raise(PointerEvent::Click);
   EXPECT_TRUE(h.platform.system().opened.empty());
-  EXPECT_FALSE(h.platform.system().exitCode);
+  EXPECT_FALSE(h.platform.system().exitCode());
 
   h.platform.tap("showmenu");
   h.platform.tap("play_mc");
   EXPECT_EQ(h.platform.system().opened.size(), 1u);
   h.platform.tap("options_mc");
-  EXPECT_EQ(h.platform.system().exitCode, 0) << "the menu's exit entry ends the app";
+  EXPECT_EQ(h.platform.system().exitCode(), 0) << "the menu's exit entry ends the app";
 }
 
 TEST(Menu, TheExitButtonEndsTheAppWithCode0) {
   AppHarness h;
   h.platform.tap("exiter");
-  EXPECT_EQ(h.platform.system().exitCode, 0);
+  EXPECT_EQ(h.platform.system().exitCode(), 0);
 }
 
 // Every link: the element clicked (after whatever makes it clickable), the address opened,
@@ -136,7 +136,7 @@ TEST(SoftKeyboard, ButtonsRaiseAndDismissTheKeyboardAndTheFieldStaysEmpty) {
   EXPECT_TRUE(h.platform.system().keptAwake);
 
   h.platform.tap("show");
-  EXPECT_EQ(h.platform.system().keyboardFor, &tf);
+  EXPECT_EQ(h.platform.system().focusedField(), &tf);
   EXPECT_FALSE(h.element("show").visible());
   EXPECT_TRUE(h.element("hide").visible());
   // What is typed arrives twice: as key events, which play and open the menu, and as text in
@@ -152,7 +152,7 @@ TEST(SoftKeyboard, ButtonsRaiseAndDismissTheKeyboardAndTheFieldStaysEmpty) {
   EXPECT_TRUE(h.app.menu().open());
 
   h.platform.tap("hide");
-  EXPECT_EQ(h.platform.system().keyboardFor, nullptr);
+  EXPECT_EQ(h.platform.system().focusedField(), nullptr);
   EXPECT_TRUE(h.element("show").visible());
   EXPECT_FALSE(h.element("hide").visible());
 }

@@ -59,8 +59,7 @@ struct AppHarness {
       : sounds(std::move(library)) {
     platform.ads().isAvailable = options.adsAvailable;
     platform.ads().interstitialArrives = options.interstitialArrives;
-    app.startup();
-    platform.mixer().commit();
+    platform.start([this] { app.startup(); });
     if (options.pastIntro) platform.advance(kPastIntroMs);
   }
   explicit AppHarness(HarnessOptions options) : AppHarness(syntheticSounds(), options) {}

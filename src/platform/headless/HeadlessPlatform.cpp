@@ -12,48 +12,48 @@ Services HeadlessPlatform::services() {
   return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
 }
 
+void HeadlessPlatform::start(const std::function<void()>& startup) {
+  steps_.handleNow(startup);
+}
+
 void HeadlessPlatform::advance(int64_t ms) {
   const int64_t end = clock_.steadyMs() + ms;
-  // Step from one due moment to the next so that each tick's changes are a state of their own.
+  // A program that is ending runs no timers, so what is due would stay due.
   while (auto due = scheduler_.nextDue()) {
-    if (*due > end) break;
+    if (*due > end || steps_.ending()) break;
     clock_.advance(std::max<int64_t>(*due - clock_.steadyMs(), 0));
-    scheduler_.advanceTo(*due);
-    mixer_.commit();
+    steps_.runDueTimers();
   }
   clock_.advance(end - clock_.steadyMs());
-  scheduler_.advanceTo(end);
-  mixer_.commit();
+  steps_.runDueTimers();
 }
 
 void HeadlessPlatform::frame() {
-  scene_->frameTick();
-  mixer_.commit();
+  steps_.frame();
+}
+
+void HeadlessPlatform::setInBackground(bool background) {
+  steps_.handleNow([&] { system_.setInBackground(background); });
 }
 
 void HeadlessPlatform::pointerDown(int finger, double x, double y) {
-  scene_->pointerDown(finger, x, y);
-  mixer_.commit();
+  steps_.handleNow([&] { scene_->pointerDown(finger, x, y); });
 }
 
 void HeadlessPlatform::pointerMove(int finger, double x, double y) {
-  scene_->pointerMove(finger, x, y);
-  mixer_.commit();
+  steps_.handleNow([&] { scene_->pointerMove(finger, x, y); });
 }
 
 void HeadlessPlatform::pointerUp(int finger, double x, double y) {
-  scene_->pointerUp(finger, x, y);
-  mixer_.commit();
+  steps_.handleNow([&] { scene_->pointerUp(finger, x, y); });
 }
 
 void HeadlessPlatform::keyDown(const KeyEvent& event) {
-  scene_->keyDown(event);
-  mixer_.commit();
+  steps_.handleNow([&] { scene_->keyDown(event); });
 }
 
 void HeadlessPlatform::keyUp(const KeyEvent& event) {
-  scene_->keyUp(event);
-  mixer_.commit();
+  steps_.handleNow([&] { scene_->keyUp(event); });
 }
 
 void HeadlessPlatform::tap(std::string_view name) {

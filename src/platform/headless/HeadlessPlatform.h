@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "platform/Services.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/AppSteps.h"
 #include "platform/headless/HeadlessAdService.h"
 #include "platform/headless/HeadlessClock.h"
 #include "platform/headless/HeadlessServices.h"
@@ -15,9 +17,11 @@
 namespace pads {
 
 // The whole platform without window or sound device: a virtual clock the test advances, the
-// scene without pixels, the mixer rendered offline on demand. Every input call runs its
-// handlers to the end and then commits what they changed in the sound as one state, as the
-// desktop loop does after each event.
+// scene without pixels, the mixer rendered offline on demand. Looks at the timers and frames
+// run and commit their sound as on every backend (AppSteps). The test is the clock: the timers
+// run only when it advances the clock or shows a frame, so an input call goes straight to its
+// handlers and commits (where a real backend's event looks at the timers first, advance(0)
+// does it here).
 class HeadlessPlatform {
  public:
   explicit HeadlessPlatform(std::unique_ptr<Scene> scene);
@@ -31,13 +35,18 @@ class HeadlessPlatform {
   HeadlessSystemServices& system() { return system_; }
   HeadlessAdService& ads() { return ads_; }
 
-  // Moves virtual time on by `ms`, running every timer tick and deferred call due on the way,
-  // each at its own moment, each followed by a commit of what it changed in the sound.
+  // The program's start: `startup` runs as the first event.
+  void start(const std::function<void()>& startup);
+  // Moves virtual time on by `ms`, stopping at each moment a timer tick or deferred call is due
+  // on the way for a look at the timers there, so each moment's changes are a state of their
+  // own; then a last look at the end.
   void advance(int64_t ms);
-  // One displayed frame: the frame handlers run.
+  // One displayed frame.
   void frame();
 
-  // Input in layout units; each call is one event.
+  // The system sends the program to the background (true) or brings it back (false).
+  void setInBackground(bool background);
+  // Input in layout units.
   void pointerDown(int finger, double x, double y);
   void pointerMove(int finger, double x, double y);
   void pointerUp(int finger, double x, double y);
@@ -57,6 +66,7 @@ class HeadlessPlatform {
   MemoryDebugLog log_;
   HeadlessSystemServices system_;
   HeadlessAdService ads_;
+  AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
 };
 
 }  // namespace pads

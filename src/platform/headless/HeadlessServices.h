@@ -1,12 +1,10 @@
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DebugLog.h"
-#include "platform/SystemServices.h"
+#include "platform/core/LifeState.h"
 
 namespace pads {
 
@@ -17,8 +15,9 @@ class MemoryDebugLog : public DebugLog {
   std::vector<std::string> lines;
 };
 
-// Records what the program asked of the system.
-class HeadlessSystemServices : public SystemServices {
+// Records what the program asked of the system. There is no keyboard to show: the focus
+// (LifeState) is all there is.
+class HeadlessSystemServices : public LifeState {
  public:
   struct Opened {
     std::string address;
@@ -29,21 +28,13 @@ class HeadlessSystemServices : public SystemServices {
     opened.push_back({std::string(address), newWindow});
   }
   void keepAwake() override { keptAwake = true; }
-  void raiseSoftKeyboard(Element& field) override { keyboardFor = &field; }
-  void clearFocus() override { keyboardFor = nullptr; }
-  void onBackground(std::function<void()> action) override { background = std::move(action); }
-  void exit(int code) override { exitCode = code; }
-
-  // Sends the program to the background, as the system would.
-  void goToBackground() {
-    if (background) background();
-  }
 
   std::vector<Opened> opened;
   bool keptAwake = false;
-  Element* keyboardFor = nullptr;
-  std::function<void()> background;
-  std::optional<int> exitCode;
+
+ private:
+  void showSoftKeyboard(Element&) override {}
+  void hideSoftKeyboard() override {}
 };
 
 }  // namespace pads

@@ -2,36 +2,31 @@
 
 #include <SDL_events.h>
 
-#include "platform/screen/FingerIds.h"
+#include "platform/core/InputRouter.h"
 #include "platform/screen/Letterbox.h"
 
 namespace pads {
 
 class Scene;
 
-// Feeds SDL's mouse, touch and key events into the scene, in layout units. The mouse is the
-// scene's kMouse: it drags while its left button is down and hovers otherwise. Touch fingers
-// get small ids of their own. Keys arrive as key codes and typed characters of a US layout,
-// repeats included. App thread.
+// Hands SDL's mouse, touch and key events to the shared input routing (InputRouter), in window
+// coordinates. The mouse events SDL makes up from touches are left out: the fingers come as
+// they are. Keys arrive as key codes and typed characters of a US layout, repeats included.
+// App thread.
 class SdlInput {
  public:
   // `windowView` maps the layout into window coordinates; its owner keeps it up to date.
-  SdlInput(Scene& scene, const Letterbox& windowView) : scene_(scene), view_(windowView) {}
+  SdlInput(Scene& scene, const Letterbox& windowView)
+      : view_(windowView), router_(scene, windowView) {}
 
-  // Passes `event` on to the scene if it is input; other events are ignored.
+  // Passes `event` on if it is input; other events are ignored.
   void handle(const SDL_Event& event);
-  // The mouse left the window: nothing is under it any more.
-  void mouseLeft();
+  // The mouse left the window.
+  void mouseLeft() { router_.mouseLeft(); }
 
  private:
-  Point toLayout(double windowX, double windowY) const {
-    return view_.toLayout({windowX, windowY});
-  }
-
-  Scene& scene_;
   const Letterbox& view_;
-  FingerIds fingers_;
-  bool mouseDown_ = false;
+  InputRouter router_;
 };
 
 }  // namespace pads

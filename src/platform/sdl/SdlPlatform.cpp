@@ -40,10 +40,8 @@ int SdlPlatform::run(std::function<void()> startup) {
   framePeriodMs_ = 1000 / window_->refreshHz();
   draw();
 
-  runDueTimers();
   audio_->start(clock_.preciseMs());
-  startup();
-  mixer_.commit();
+  steps_.event(startup);
 
   nextFrameMs_ = clock_.preciseMs() + framePeriodMs_;
   while (!ending()) {
@@ -68,12 +66,7 @@ int SdlPlatform::run(std::function<void()> startup) {
 
 void SdlPlatform::step() {
   handleEvents();
-  if (ending()) return;
-  runDueTimers();
-  if (ending()) return;
-  scene_->frameTick();
-  mixer_.commit();
-  if (ending()) return;
+  if (!steps_.frame()) return;
   updateCursor();
   if (!window_->minimized()) draw();
 }
@@ -89,13 +82,7 @@ void SdlPlatform::waitForWork() {
 
 void SdlPlatform::handleEvents() {
   SDL_Event event;
-  while (!ending() && SDL_PollEvent(&event)) {
-    // Timers due before the event run first, and the handlers count from the present.
-    runDueTimers();
-    if (ending()) return;
-    handle(event);
-    mixer_.commit();
-  }
+  while (!ending() && SDL_PollEvent(&event)) steps_.event([&] { handle(event); });
   updateCursor();
 }
 
@@ -169,13 +156,6 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
     default:
       return;
   }
-}
-
-void SdlPlatform::runDueTimers() {
-  // Everything due by now is one state for the mixer: after a stall the missed ticks run in
-  // order, and what they changed reaches the sound at once rather than as a flood.
-  scheduler_.advanceWhile(clock_.steadyMs(), [this] { return !ending(); });
-  mixer_.commit();
 }
 
 void SdlPlatform::updateViews() {

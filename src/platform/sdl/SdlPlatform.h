@@ -8,6 +8,7 @@
 #include "platform/Services.h"
 #include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/AppSteps.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
 #include "platform/sdl/AudioBackend.h"
@@ -37,10 +38,9 @@ class SdlWindow;
 // The loop paces frames itself at the display's refresh rate (presenting never waits for the
 // display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
 // timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
-// input is handled the moment it arrives. What every input event, every look at the timers (all
-// the moments due by then) and every frame's handlers change in the sound is committed as one
-// state each. Output
-// devices removed and added go to the sound device, which goes on silent and comes back.
+// input is handled the moment it arrives. Events, looks at the timers and frames run and commit
+// their sound as AppSteps says. Output devices removed and added go to the sound device, which
+// goes on silent and comes back.
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:
@@ -65,12 +65,12 @@ class SdlPlatform {
   void step();
 
  private:
-  bool ending() const { return system_.exitCode().has_value(); }
+  bool ending() const { return system_.ending(); }
   void waitForWork();
   void handleEvents();
   void handle(const SDL_Event& event);
   void handleWindowEvent(const SDL_WindowEvent& event);
-  void runDueTimers();
+  void runDueTimers() { steps_.runDueTimers(); }
   void updateViews();
   void updateCursor();
   void draw();
@@ -85,6 +85,7 @@ class SdlPlatform {
   Letterbox windowView_;  // layout to window coordinates, for input
   Letterbox pixelView_;   // layout to output pixels, for drawing
   SdlSystemServices system_;
+  AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
   SdlInput input_{*scene_, windowView_};
   SdlFonts fonts_;

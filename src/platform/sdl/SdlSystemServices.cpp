@@ -36,17 +36,12 @@ void SdlSystemServices::openAddress(std::string_view address, bool) {
   if (!open(std::string(address)) && web) open(*web);
 }
 
-void SdlSystemServices::textTyped(const char* text) {
-  if (focused_) focused_->typeText(text);
-}
-
 void SdlSystemServices::keepAwake() {
   keepAwake_ = true;
   SDL_DisableScreenSaver();
 }
 
-void SdlSystemServices::raiseSoftKeyboard(Element& field) {
-  focused_ = &field;
+void SdlSystemServices::showSoftKeyboard(Element& field) {
   const Rect r = field.screenRect();
   const Point topLeft = windowView_.toArea({r.x, r.y});
   const Point bottomRight = windowView_.toArea({r.x + r.w, r.y + r.h});
@@ -57,21 +52,14 @@ void SdlSystemServices::raiseSoftKeyboard(Element& field) {
   SDL_StartTextInput();
 }
 
-void SdlSystemServices::clearFocus() {
-  focused_ = nullptr;
+void SdlSystemServices::hideSoftKeyboard() {
   SDL_StopTextInput();
 }
 
 void SdlSystemServices::windowOpened() {
   if (keepAwake_) SDL_DisableScreenSaver();
   // SDL starts text input with the video; the program only wants it while a field has focus.
-  if (!focused_) SDL_StopTextInput();
-}
-
-void SdlSystemServices::setInBackground(bool background) {
-  const bool entering = background && !inBackground_;
-  inBackground_ = background;
-  if (entering && background_) background_();
+  if (!focusedField()) SDL_StopTextInput();
 }
 
 }  // namespace pads

@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/links/StoreAddress.h"
-#include "platform/scene/Element.h"
 
 // The page script (page/looppads-page.js) holds what the browser APIs need.
 EM_JS(void, looppads_open_address, (const char* address, int length, int newWindow),
@@ -29,25 +28,13 @@ void WebSystemServices::keepAwake() {
   looppads_keep_awake();
 }
 
-void WebSystemServices::raiseSoftKeyboard(Element& field) {
-  focused_ = &field;
+void WebSystemServices::showSoftKeyboard(Element&) {
   // The input event's handler is still running, which is what lets the browser raise the keyboard.
   looppads_focus_keys();
 }
 
-void WebSystemServices::clearFocus() {
-  focused_ = nullptr;
+void WebSystemServices::hideSoftKeyboard() {
   looppads_blur_keys();
-}
-
-void WebSystemServices::textTyped(std::string_view text) {
-  if (focused_) focused_->typeText(text);
-}
-
-void WebSystemServices::setInBackground(bool background) {
-  const bool entering = background && !inBackground_;
-  inBackground_ = background;
-  if (entering && background_) background_();
 }
 
 }  // namespace pads

@@ -1,8 +1,7 @@
 # The page: the program compiled to WebAssembly with the web platform, and the files the
 # browser loads beside it, all in build/<preset>/site, ready to serve.
 
-looppads_library(platform_web platform/web platform_time platform_scene platform_audio platform_screen
-  platform_ads platform_links)
+looppads_library(platform_web platform/web platform_core platform_ads platform_links)
 
 set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac, stomp.flac, bd.flac)")
 set(site ${CMAKE_BINARY_DIR}/site)
