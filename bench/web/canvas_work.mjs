@@ -15,7 +15,7 @@ const url = process.argv[2] || server.url;
 function countCanvasCalls() {
   window.canvasCalls = 0;
   const proto = CanvasRenderingContext2D.prototype;
-  for (const name of ['drawImage', 'fillText', 'fillRect', 'clearRect', 'putImageData', 'clip', 'rect', 'save', 'restore', 'beginPath', 'measureText']) {
+  for (const name of ['drawImage', 'fillText', 'fillRect', 'clearRect', 'putImageData', 'clip', 'fill', 'rect', 'save', 'restore', 'beginPath', 'measureText']) {
     const original = proto[name];
     proto[name] = function (...args) {
       window.canvasCalls++;

@@ -99,7 +99,8 @@ class Mixer {
   // Publishes what should sound, as changed since the last commit, as one state.
   void commit();
 
-  // Live readings, published by the audio side after each block (on the page, at frame rate).
+  // Live readings, published by the audio side after each block (on the page at frame rate,
+  // while a reading other than a position changes; positions come along with those).
   StereoPeak peak(Playback playback) const;
   bool ended(Playback playback) const;        // its loops are used up, or it was stopped
   int64_t position(Playback playback) const;  // frames into the sound; 0 once ended

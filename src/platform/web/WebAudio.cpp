@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -19,13 +20,15 @@ namespace pads {
 namespace {
 
 Mixer* playing = nullptr;
+std::function<void()> heard;
 std::vector<uint32_t> outbox;  // a state on its way to the worklet
 std::vector<uint32_t> inbox;   // readings on their way from it
 
 }  // namespace
 
-void WebAudio::open(Mixer& mixer) {
+void WebAudio::open(Mixer& mixer, std::function<void()> onReadings) {
   playing = &mixer;
+  heard = std::move(onReadings);
   const size_t words = mixwire::wordsFor(static_cast<size_t>(mixer.voiceCount()));
   outbox.resize(words);
   inbox.resize(words);
@@ -59,4 +62,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE void looppads_take_readings(int words) {
   pads::mixwire::readReadings(std::span(pads::inbox.data(), static_cast<size_t>(words)),
                               pads::playing->readings(),
                               static_cast<size_t>(pads::playing->voiceCount()));
+  if (pads::heard) pads::heard();
 }

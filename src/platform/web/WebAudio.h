@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace pads {
 
 class Mixer;
@@ -16,8 +18,9 @@ class Mixer;
 // state. Main thread.
 class WebAudio {
  public:
-  // Starts the sound of `mixer`, which must live as long as the page.
-  static void open(Mixer& mixer);
+  // Starts the sound of `mixer`, which must live as long as the page. `heard` runs whenever
+  // readings arrive: the worklet posts them only when a reading other than a position changed.
+  static void open(Mixer& mixer, std::function<void()> heard);
   // Posts the mixer's newest state, if one was committed since the last call.
   static void send();
   // Stops the sound for good: the context is closed.

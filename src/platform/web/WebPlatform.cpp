@@ -33,7 +33,7 @@ Services WebPlatform::services() {
 }
 
 void WebPlatform::run(const std::function<void()>& startup) {
-  WebAudio::open(mixer_);
+  WebAudio::open(mixer_, [this] { wakeFrames(); });
   input_.attach(kCanvas);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
   updateView();
@@ -44,18 +44,24 @@ void WebPlatform::run(const std::function<void()>& startup) {
   mixer_.commit();
   running_ = true;
   afterWork();
-  if (!ended_) emscripten_request_animation_frame_loop(onFrame, this);
+  wakeFrames();
 }
 
-void WebPlatform::step() {
+bool WebPlatform::step() {
   runDueTimers();
-  if (ending()) return;
+  if (ending()) return false;
   scene_->frameTick();
   mixer_.commit();
-  if (ending()) return;
+  if (ending()) return false;
   updateView();
   updateCursor();
-  renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
+  return renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
+}
+
+void WebPlatform::wakeFrames() {
+  if (framesRunning_ || ended_) return;
+  framesRunning_ = true;
+  emscripten_request_animation_frame_loop(onFrame, this);
 }
 
 Rect WebPlatform::cssRect(const Element& element) const {
@@ -75,6 +81,7 @@ void WebPlatform::endEvent() {
   mixer_.commit();
   updateCursor();
   afterWork();
+  wakeFrames();
 }
 
 void WebPlatform::runDueTimers() {
@@ -139,10 +146,15 @@ void WebPlatform::end() {
 
 EM_BOOL WebPlatform::onFrame(double, void* self) {
   auto& platform = *static_cast<WebPlatform*>(self);
-  if (platform.ended_) return EM_FALSE;
-  platform.step();
+  const bool drew = !platform.ended_ && platform.step();
   platform.afterWork();
-  return platform.ended_ ? EM_FALSE : EM_TRUE;
+  // A frame that changed nothing is the last until an input, a timer or the sound's readings
+  // bring news; a caret keeps blinking.
+  if (platform.ended_ || (!drew && !platform.system_.focusedField())) {
+    platform.framesRunning_ = false;
+    return EM_FALSE;
+  }
+  return EM_TRUE;
 }
 
 void WebPlatform::onTimeout(void* self) {
@@ -151,6 +163,7 @@ void WebPlatform::onTimeout(void* self) {
   if (!platform.running_ || platform.ending()) return;
   platform.runDueTimers();
   platform.afterWork();
+  platform.wakeFrames();
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {

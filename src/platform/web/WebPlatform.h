@@ -23,7 +23,9 @@ namespace pads {
 // (as on the desktop). The program goes to the background when the page is hidden.
 //
 // The browser drives it: run() shows the first frame, calls the startup action and returns;
-// from then on step() runs on every animation frame the browser gives, and a timeout wakes the
+// from then on step() runs on every animation frame the browser gives while anything changes (a
+// frame that draws nothing is the last until an input event, a timer or news from the sound's
+// readings, or while a field shows its blinking caret), and a timeout wakes the
 // page for the next due timer between frames, so timers keep their own time rather than the
 // frame's (a hidden page gets no frames, but its timers still run, as slowly as the browser
 // lets them). Every input event runs the timers due before it first. What every input event,
@@ -46,7 +48,8 @@ class WebPlatform final : private InputSink {
   // Opens the audio, shows the first frame, runs `startup` and hands over to the browser.
   void run(const std::function<void()>& startup);
   // One displayed frame: due timers, the frame handlers, drawing.
-  void step();
+  // Returns whether it drew anything.
+  bool step();
 
   // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
   Rect cssRect(const Element& element) const;
@@ -58,6 +61,8 @@ class WebPlatform final : private InputSink {
   void runDueTimers();
   void afterWork();
   void wakeForTimers();
+  // Asks for animation frames again, if they had stopped.
+  void wakeFrames();
   void updateView();
   void updateCursor();
   void end();
@@ -80,6 +85,7 @@ class WebPlatform final : private InputSink {
   long timeout_ = 0;  // 0: none pending
   int64_t timeoutDue_ = 0;  // the moment the pending timeout is for
   bool running_ = false;
+  bool framesRunning_ = false;
   bool ended_ = false;
   bool handCursor_ = false;
 };

@@ -12,9 +12,10 @@ namespace pads {
 class Element;
 class Scene;
 
-// Replays the screen's draw list into the page's 2D canvas. Only what changed is drawn: each
-// damaged rectangle is clipped to, filled with the background and drawn again from the ops
-// that meet it, so a frame where nothing changed makes no canvas call at all.
+// Replays the screen's draw list into the page's 2D canvas. Only what changed is drawn: the
+// canvas is clipped to the damaged rectangles, which are filled with the background, and the
+// ops that meet any of them are drawn again, each once; a frame where nothing changed makes no
+// canvas call at all.
 //
 // A shape is one small canvas per image of the list, made again only when its pixels change;
 // drawing one is a single image copy at whole pixels with the opacity as its alpha. Labels are

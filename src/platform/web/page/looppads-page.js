@@ -223,19 +223,26 @@ var LoopPads = (() => {
     ctx.fillRect(0, 0, width, height);
   }
 
-  // One damaged rectangle: drawing is clipped to it, over the background, until endArea.
-  function beginArea(x, y, width, height, r, g, b) {
+  // The damaged rectangles of a frame: each is filled with the background, and drawing is
+  // clipped to them until endAreas.
+  function beginAreas(r, g, b) {
     ctx.save();
     ctx.beginPath();
-    ctx.rect(x, y, width, height);
-    ctx.clip();
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = `rgb(${r},${g},${b})`;
-    ctx.fillRect(x, y, width, height);
   }
 
-  function endArea() {
+  function addArea(x, y, width, height) {
+    ctx.rect(x, y, width, height);
+  }
+
+  function clipAreas() {
+    ctx.fill();
+    ctx.clip();
+  }
+
+  function endAreas() {
     ctx.restore();
   }
 
@@ -402,5 +409,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginArea, endArea, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();

@@ -95,14 +95,16 @@ class LoopPadsMixer extends AudioWorkletProcessor {
     return true;
   }
 
-  // The readings, when they differ from the last ones posted.
+  // The readings, when one of them other than a position differs from the last ones posted:
+  // the loops' positions move all the time, and a page with nothing else to show sleeps.
   postReadings() {
     const at = this.mixer.looppads_readings();
     const words = this.mixer.looppads_readings_words();
     const readings = this.view(Uint32Array, at, words);
     const last = this.posted;
     let same = last.length === words;
-    for (let i = 0; same && i < words; i++) same = last[i] === readings[i];
+    // Each slot's words after the count: left, right, position, then the three generations.
+    for (let i = 0; same && i < words; i++) same = (i - 1) % 6 === 2 || last[i] === readings[i];
     if (same) return;
     this.posted = readings.slice();
     const copy = this.posted.slice();
