@@ -125,6 +125,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
 }
 
 void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
+  window_->fitFrame();
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       updateViews();

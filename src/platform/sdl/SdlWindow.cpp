@@ -2,6 +2,7 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -38,7 +39,8 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
 
 }  // namespace
 
-SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight) {
+SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight)
+    : layoutWidth_(layoutWidth), layoutHeight_(layoutHeight) {
   // Touches and the mouse are told apart by the platform; SDL must not copy one into the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -78,10 +80,15 @@ SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw error;
   }
+  // The window manager frames the window as it shows; what it says arrives with the events.
+  SDL_PumpEvents();
+  fitFrame();
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
   std::fprintf(stderr, "video: %s %s renderer, %dx%d window\n", SDL_GetCurrentVideoDriver(),
-               info.name ? info.name : "unknown", size.width, size.height);
+               info.name ? info.name : "unknown", width, height);
   arrow_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
 }
@@ -104,6 +111,32 @@ double SdlWindow::refreshHz() const {
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     return mode.refresh_rate;
   return kDefaultRefreshHz;
+}
+
+void SdlWindow::fitFrame() {
+  if (frameFitted_) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    frameFitted_ = true;  // the system does not tell: nothing to allow for
+    return;
+  }
+  if (top == 0 && left == 0 && bottom == 0 && right == 0) return;  // not framed yet, or never
+  frameFitted_ = true;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable) != 0)
+    return;
+  const WindowSize room{usable.w - left - right, usable.h - top - bottom};
+  const WindowSize fitted = fitWindowSize(layoutWidth_, layoutHeight_, room);
+  int x = 0, y = 0, width = 0, height = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+  const bool inside = x - left >= usable.x && y - top >= usable.y &&
+                      x + width + right <= usable.x + usable.w &&
+                      y + height + bottom <= usable.y + usable.h;
+  if (inside && width <= fitted.width && height <= fitted.height) return;
+  SDL_SetWindowSize(window_, fitted.width, fitted.height);
+  SDL_SetWindowPosition(window_, usable.x + left + (room.width - fitted.width) / 2,
+                        usable.y + top + (room.height - fitted.height) / 2);
 }
 
 void SdlWindow::setHandCursor(bool hand) {

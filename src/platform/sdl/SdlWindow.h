@@ -5,8 +5,9 @@
 namespace pads {
 
 // The program's one window and its renderer: SDL's video started, a resizable window opened at
-// the layout's size (scaled down to fit the usable part of the screen), an accelerated renderer
-// where there is one, else the software one. Presenting does not wait for the display; the
+// the layout's size (scaled down to fit the usable part of the screen, and then once more so
+// that the window manager's frame fits too), an accelerated renderer where there is one, else
+// the software one. Presenting does not wait for the display; the
 // platform paces frames itself. Also the mouse cursor. App thread.
 class SdlWindow {
  public:
@@ -27,7 +28,15 @@ class SdlWindow {
 
   void setHandCursor(bool hand);
 
+  // Shrinks the window, keeping the layout's proportions, and moves it so that it fits the
+  // usable part of its display with the window manager's frame around it, once the frame's
+  // size is known: most window managers tell it as the window shows, some a moment later, so
+  // the platform calls this on window events too. Fits once; a size the user picks later stays.
+  void fitFrame();
+
  private:
+  int layoutWidth_, layoutHeight_;
+  bool frameFitted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Cursor* arrow_ = nullptr;
