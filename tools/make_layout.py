@@ -68,6 +68,10 @@ KEYS = {1: "A", 2: "S", 3: "D", 4: "F", 5: "G", 6: "H", 7: "J", 8: "K", 9: "L", 
         11: "X", 12: "C", 13: "V", 14: "B", 15: "N", 16: "M", 17: ",", 18: ".", 19: "Q",
         20: "W", 21: "E", 22: "R", 23: "T", 24: "Y", 25: "U", 26: "I", 27: "O", 28: "1",
         29: "2", 30: "3", 31: "4"}
+# Badge text size and how far the text is raised for the keys whose mark sits on the baseline:
+# the ink's middle of DejaVu Sans Bold's comma lies 0.322 em below the middle of its line, the
+# full stop's 0.252 em.
+KEY_MARKS = {",": (28, 9), ".": (28, 7)}
 
 
 def family(n):
@@ -151,7 +155,8 @@ def styles():
                      stroke="#0a0c1299", strokeWidth=1, glow="#ffffff55", glowRadius=5)
     s["volScale"] = dict(text="VOL", textColor="#ffffff99", textSize=11, bold=True)
     s["keyBadge"] = dict(shape="round", radius=4, fill="#05070cd9", stroke="#ffffff4d",
-                         strokeWidth=1, textColor="#ffffff", textSize=11, bold=True)
+                         strokeWidth=1)
+    s["keyLetter"] = dict(textColor="#ffffff", textSize=14, bold=True)
 
     s["backdrop"] = dict(shape="rect", fill="#0e111a", fillBottom="#0a0c13")
     s["backdropUp"] = dict(shape="rect", fill="#0a0c13", fillBottom="#0e111a")
@@ -389,13 +394,20 @@ def build():
         b.add(f"studderHold.blinkerstop{n}", "button", (x, y, w, STRIP_H), "stutterStop" + cap,
               parent="studderHold", visible=False)
 
-    # Key letters: a badge in the outer corner of each pad; pad 31's in its top corner.
+    # Key letters: a badge in the outer corner of each pad; pad 31's in its top corner. The
+    # letter is an element of its own over the badge, so that a comma or a full stop can be
+    # drawn large and raised from the baseline it hangs on into the badge's middle.
     b.add("keyss", "container", (0, 0, WIDTH, HEIGHT), visible=False)
     for n in pads:
         x, y, w, h = pad_rect(n)
         by = y + 4 if n <= 15 or n == 31 else y + h - 4 - 16
-        b.add(f"keyss.key{n}", "text", (x + 4, by, 16, 16), "keyBadge", parent="keyss",
-              look={"text": KEYS[n]})
+        b.add(f"keyss.badge{n}", "picture", (x + 4, by, 16, 16), "keyBadge", parent="keyss")
+        size, raised = KEY_MARKS.get(KEYS[n], (None, 0))
+        look = {"text": KEYS[n]}
+        if size:
+            look["textSize"] = size
+        b.add(f"keyss.key{n}", "text", (x + 4, by - raised, 16, 16), "keyLetter", parent="keyss",
+              look=look)
 
     # Skins recolour everything drawn before them.
     for name, tint in [("skingreen", "#7dffa0"), ("skinyellow", "#ffe27a"),
