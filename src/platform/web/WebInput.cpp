@@ -2,7 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <limits>
 #include <string>
 
 #include "platform/scene/Scene.h"
@@ -42,11 +41,7 @@ std::string utf8(char32_t c) {
 
 WebInput::WebInput(Scene& scene, WebSystemServices& system, InputSink& sink, const Letterbox& view,
                    const double& pixelsPerCssPixel)
-    : scene_(scene),
-      system_(system),
-      sink_(sink),
-      view_(view),
-      pixelsPerCssPixel_(pixelsPerCssPixel) {}
+    : system_(system), sink_(sink), pixelsPerCssPixel_(pixelsPerCssPixel), router_(scene, view) {}
 
 WebInput::~WebInput() {
   detach();
@@ -54,39 +49,39 @@ WebInput::~WebInput() {
 
 void WebInput::attach(const char* canvas) {
   canvas_ = canvas;
-  emscripten_set_touchstart_callback(canvas, this, true, onTouch);
-  emscripten_set_touchmove_callback(canvas, this, true, onTouch);
-  emscripten_set_touchend_callback(canvas, this, true, onTouch);
-  emscripten_set_touchcancel_callback(canvas, this, true, onTouch);
-  emscripten_set_mousedown_callback(canvas, this, true, onMouse);
-  emscripten_set_mouseleave_callback(canvas, this, true, onMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onMouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onKey);
+  listen(true);
   typedTarget = this;
 }
 
 void WebInput::detach() {
   if (!canvas_) return;
-  emscripten_set_touchstart_callback(canvas_, nullptr, true, nullptr);
-  emscripten_set_touchmove_callback(canvas_, nullptr, true, nullptr);
-  emscripten_set_touchend_callback(canvas_, nullptr, true, nullptr);
-  emscripten_set_touchcancel_callback(canvas_, nullptr, true, nullptr);
-  emscripten_set_mousedown_callback(canvas_, nullptr, true, nullptr);
-  emscripten_set_mouseleave_callback(canvas_, nullptr, true, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+  listen(false);
   canvas_ = nullptr;
   if (typedTarget == this) typedTarget = nullptr;
 }
 
-Point WebInput::toLayout(long clientX, long clientY) const {
+void WebInput::listen(bool on) {
+  void* self = on ? this : nullptr;
+  const em_touch_callback_func touch = on ? onTouch : nullptr;
+  const em_mouse_callback_func mouse = on ? onMouse : nullptr;
+  const em_key_callback_func key = on ? onKey : nullptr;
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  emscripten_set_touchstart_callback(canvas_, self, true, touch);
+  emscripten_set_touchmove_callback(canvas_, self, true, touch);
+  emscripten_set_touchend_callback(canvas_, self, true, touch);
+  emscripten_set_touchcancel_callback(canvas_, self, true, touch);
+  emscripten_set_mousedown_callback(canvas_, self, true, mouse);
+  emscripten_set_mouseleave_callback(canvas_, self, true, mouse);
+  emscripten_set_mouseup_callback(window, self, true, mouse);
+  emscripten_set_mousemove_callback(window, self, true, mouse);
+  emscripten_set_keydown_callback(window, self, true, key);
+  emscripten_set_keyup_callback(window, self, true, key);
+}
+
+Point WebInput::toCanvas(long clientX, long clientY) const {
   // The canvas fills the page from its top-left corner, so client and canvas coordinates agree.
-  return view_.toLayout({static_cast<double>(clientX) * pixelsPerCssPixel_,
-                         static_cast<double>(clientY) * pixelsPerCssPixel_});
+  return {static_cast<double>(clientX) * pixelsPerCssPixel_,
+          static_cast<double>(clientY) * pixelsPerCssPixel_};
 }
 
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
@@ -104,57 +99,41 @@ EM_BOOL WebInput::onKey(int type, const EmscriptenKeyboardEvent* event, void* se
 }
 
 void WebInput::touch(int type, const EmscriptenTouchEvent& event) {
-  // The fingers that changed in one browser event make one batch: two fingers landing
+  // The fingers that changed in one browser event make one event: two fingers landing
   // together switch their pads on the same sample frame.
-  if (!sink_.beginEvent()) return;
-  for (int i = 0; i < event.numTouches; ++i) {
-    const EmscriptenTouchPoint& t = event.touches[i];
-    if (!t.isChanged) continue;
-    const Point p = toLayout(t.clientX, t.clientY);
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-      scene_.pointerDown(fingers_.press(0, t.identifier), p.x, p.y);
-    } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-      if (auto id = fingers_.find(0, t.identifier)) scene_.pointerMove(*id, p.x, p.y);
-    } else if (auto id = fingers_.release(0, t.identifier)) {
-      scene_.pointerUp(*id, p.x, p.y);
+  sink_.event([&] {
+    for (int i = 0; i < event.numTouches; ++i) {
+      const EmscriptenTouchPoint& t = event.touches[i];
+      if (!t.isChanged) continue;
+      const Point at = toCanvas(t.clientX, t.clientY);
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART)
+        router_.fingerDown(0, t.identifier, at);
+      else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
+        router_.fingerMoved(0, t.identifier, at);
+      else
+        router_.fingerUp(0, t.identifier, at);
     }
-  }
-  sink_.endEvent();
+  });
 }
 
 void WebInput::mouse(int type, const EmscriptenMouseEvent& event) {
-  const Point p = toLayout(event.clientX, event.clientY);
-  if (!sink_.beginEvent()) return;
-  switch (type) {
-    case EMSCRIPTEN_EVENT_MOUSEDOWN:
-      if (event.button == 0 && !mouseDown_) {
-        mouseDown_ = true;
-        scene_.pointerDown(Scene::kMouse, p.x, p.y);
-      }
-      break;
-    case EMSCRIPTEN_EVENT_MOUSEUP:
-      if (event.button == 0 && mouseDown_) {
-        mouseDown_ = false;
-        scene_.pointerUp(Scene::kMouse, p.x, p.y);
-      }
-      break;
-    case EMSCRIPTEN_EVENT_MOUSEMOVE:
-      if (mouseDown_)
-        scene_.pointerMove(Scene::kMouse, p.x, p.y);
-      else
-        scene_.hover(p.x, p.y);
-      break;
-    case EMSCRIPTEN_EVENT_MOUSELEAVE:
-      // A held button keeps the mouse, and a drag follows it further.
-      if (!mouseDown_ && !scene_.dragged()) {
-        constexpr double kFarAway = -std::numeric_limits<double>::max();
-        scene_.hover(kFarAway, kFarAway);
-      }
-      break;
-    default:
-      break;
-  }
-  sink_.endEvent();
+  const Point at = toCanvas(event.clientX, event.clientY);
+  sink_.event([&] {
+    switch (type) {
+      case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (event.button == 0) router_.mouseButton(type == EMSCRIPTEN_EVENT_MOUSEDOWN, at);
+        break;
+      case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        router_.mouseMoved(at);
+        break;
+      case EMSCRIPTEN_EVENT_MOUSELEAVE:
+        router_.mouseLeft();
+        break;
+      default:
+        break;
+    }
+  });
 }
 
 bool WebInput::key(int type, const EmscriptenKeyboardEvent& event) {
@@ -173,20 +152,12 @@ void WebInput::typed(char32_t character) {
   const KeyEvent event = keyEventForCharacter(character);
   raiseKey(true, event);
   // A deletion or a control character changes no text.
-  if (character >= 32 && character != 127 && sink_.beginEvent()) {
-    system_.textTyped(utf8(character));
-    sink_.endEvent();
-  }
+  if (character >= 32 && character != 127) sink_.event([&] { system_.textTyped(utf8(character)); });
   raiseKey(false, event);
 }
 
 void WebInput::raiseKey(bool down, const KeyEvent& event) {
-  if (!sink_.beginEvent()) return;
-  if (down)
-    scene_.keyDown(event);
-  else
-    scene_.keyUp(event);
-  sink_.endEvent();
+  sink_.event([&] { router_.key(down, event); });
 }
 
 }  // namespace pads

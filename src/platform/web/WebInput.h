@@ -2,7 +2,9 @@
 
 #include <emscripten/html5.h>
 
-#include "platform/screen/FingerIds.h"
+#include <functional>
+
+#include "platform/core/InputRouter.h"
 #include "platform/screen/Letterbox.h"
 
 namespace pads {
@@ -11,28 +13,27 @@ class Scene;
 class WebSystemServices;
 struct KeyEvent;
 
-// What surrounds the handling of one input event: the timers due before it run first, and what
-// it changes in the sound is committed as one state after it. beginEvent() returns false when the
-// program has ended and the event is to be dropped; endEvent() follows only a true one.
+// Where the page's input events go: the platform runs each as one of the app's events (see
+// AppSteps) and then hands what came of it to the browser. An event after the program has
+// ended is dropped.
 class InputSink {
  public:
-  virtual bool beginEvent() = 0;
-  virtual void endEvent() = 0;
+  virtual void event(const std::function<void()>& handle) = 0;
 
  protected:
   ~InputSink() = default;
 };
 
-// Feeds the page's touch, mouse and key events into the scene, in layout units.
+// Hands the page's touch, mouse and key events to the shared input routing (InputRouter), in
+// canvas pixels.
 //
-// Touch: every finger gets a small id of its own; the browser's mouse events that imitate a
-// touch are cancelled, so a finger is never also the mouse (the scene makes the first finger
-// the primary pointer). Mouse: the scene's kMouse, dragging while its left button is down and
-// hovering otherwise, also outside the canvas while a button is held.
-// Keys: the legacy key code and the character of the key value. A phone keyboard that reports
-// key code 229 hands its text to the invisible text input instead; the page script passes each
-// typed character to typed(), which raises key down, the text typed into the focused field
-// and key up, with the key code of the US key that types it. Main thread.
+// Touch: the browser's mouse events that imitate a touch are cancelled, so a finger is never
+// also the mouse. Mouse: its moves and releases are followed outside the canvas too, so a drag
+// goes on there. Keys: the legacy key code and the character of the key value. A phone
+// keyboard that reports key code 229 hands its text to the invisible text input instead; the
+// page script passes each typed character to typed(), which raises key down, the text typed
+// into the focused field and key up, with the key code of the US key that types it. Main
+// thread.
 class WebInput {
  public:
   // `view` maps the layout into the canvas's pixels and `pixelsPerCssPixel` CSS pixels into
@@ -53,23 +54,22 @@ class WebInput {
   void typed(char32_t character);
 
  private:
+  // Sets the listeners on the canvas and the window, or takes them away.
+  void listen(bool on);
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
-  Point toLayout(long clientX, long clientY) const;
+  Point toCanvas(long clientX, long clientY) const;
   void touch(int type, const EmscriptenTouchEvent& event);
   void mouse(int type, const EmscriptenMouseEvent& event);
   bool key(int type, const EmscriptenKeyboardEvent& event);
   void raiseKey(bool down, const KeyEvent& event);
 
-  Scene& scene_;
   WebSystemServices& system_;
   InputSink& sink_;
-  const Letterbox& view_;
   const double& pixelsPerCssPixel_;
+  InputRouter router_;
   const char* canvas_ = nullptr;
-  FingerIds fingers_;
-  bool mouseDown_ = false;
 };
 
 }  // namespace pads

@@ -39,20 +39,14 @@ void WebPlatform::run(const std::function<void()>& startup) {
   updateView();
   renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
 
-  runDueTimers();
-  startup();
-  mixer_.commit();
+  steps_.event(startup);
   running_ = true;
   afterWork();
   wakeFrames();
 }
 
 bool WebPlatform::step() {
-  runDueTimers();
-  if (ending()) return false;
-  scene_->frameTick();
-  mixer_.commit();
-  if (ending()) return false;
+  if (!steps_.frame()) return false;
   updateView();
   updateCursor();
   return renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
@@ -71,24 +65,12 @@ Rect WebPlatform::cssRect(const Element& element) const {
   return {topLeft.x * k, topLeft.y * k, r.w * view_.scale * k, r.h * view_.scale * k};
 }
 
-bool WebPlatform::beginEvent() {
-  if (!running_ || ending()) return false;
-  runDueTimers();
-  return !ending();
-}
-
-void WebPlatform::endEvent() {
-  mixer_.commit();
+void WebPlatform::event(const std::function<void()>& handle) {
+  if (!running_) return;
+  steps_.event(handle);
   updateCursor();
   afterWork();
   wakeFrames();
-}
-
-void WebPlatform::runDueTimers() {
-  // Everything due by now is one state for the mixer: after a stall the missed ticks run in
-  // order, and what they changed reaches the sound at once rather than as a flood.
-  scheduler_.advanceWhile(clock_.steadyMs(), [this] { return !ending(); });
-  mixer_.commit();
 }
 
 void WebPlatform::afterWork() {
@@ -161,16 +143,14 @@ void WebPlatform::onTimeout(void* self) {
   auto& platform = *static_cast<WebPlatform*>(self);
   platform.timeout_ = 0;
   if (!platform.running_ || platform.ending()) return;
-  platform.runDueTimers();
+  platform.steps_.runDueTimers();
   platform.afterWork();
   platform.wakeFrames();
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
   auto& platform = *static_cast<WebPlatform*>(self);
-  if (!platform.beginEvent()) return EM_FALSE;
-  platform.system_.setInBackground(event->hidden != 0);
-  platform.endEvent();
+  platform.event([&] { platform.system_.setInBackground(event->hidden != 0); });
   return EM_FALSE;
 }
 

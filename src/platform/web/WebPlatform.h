@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/AppSteps.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
 #include "platform/time/Scheduler.h"
@@ -28,10 +29,9 @@ namespace pads {
 // readings, or while a field shows its blinking caret), and a timeout wakes the
 // page for the next due timer between frames, so timers keep their own time rather than the
 // frame's (a hidden page gets no frames, but its timers still run, as slowly as the browser
-// lets them). Every input event runs the timers due before it first. What every input event,
-// every look at the timers (all the moments due by then) and every frame's handlers change in
-// the sound is committed as one state each. When the program asks to end, the sound stops, input is let go and the
-// page shows that the toy has ended. Main thread.
+// lets them). Events, looks at the timers and frames run and commit their sound as AppSteps
+// says. When the program asks to end, the sound stops, input is let go and the page shows that
+// the toy has ended. Main thread.
 class WebPlatform final : private InputSink {
  public:
   // Throws MissingElement when the layout lacks an element of the house ads. `storeWebsite` is
@@ -55,10 +55,8 @@ class WebPlatform final : private InputSink {
   Rect cssRect(const Element& element) const;
 
  private:
-  bool beginEvent() override;
-  void endEvent() override;
-  bool ending() const { return system_.exitCode().has_value(); }
-  void runDueTimers();
+  void event(const std::function<void()>& handle) override;
+  bool ending() const { return system_.ending(); }
   void afterWork();
   void wakeForTimers();
   // Asks for animation frames again, if they had stopped.
@@ -77,6 +75,7 @@ class WebPlatform final : private InputSink {
   Mixer mixer_;
   WebDebugLog log_;
   WebSystemServices system_;
+  AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
   Letterbox view_;  // layout to canvas pixels
   double pixelsPerCssPixel_ = 1;
