@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +17,7 @@
 #include "audio_file.h"
 #include "harmony.h"
 #include "loops.h"
+#include "loudness.h"
 
 namespace soundgen {
 namespace {
@@ -97,6 +100,101 @@ TEST(Harmony, ChordsAreAm7ThenFmaj7WithSmoothVoiceLeading) {
   EXPECT_EQ(chordTone(0, 4, 1), "A2"_n);  // the root an octave up
 }
 
+Stereo tone(double hz, float amplitude, double seconds, double soundingFor = 1e9) {
+  Stereo s(std::size_t(frames(seconds)));
+  for (std::size_t i = 0; i < s.frames(); ++i) {
+    const double t = double(i) / kSampleRate;
+    s.l[i] = s.r[i] = t < soundingFor ? float(amplitude * std::sin(kTwoPi * hz * t)) : 0.0f;
+  }
+  return s;
+}
+
+TEST(Loudness, WeighsTonesAsTheEarDoesAndIgnoresSilences) {
+  struct Case {
+    const char* what;
+    Stereo sound;
+    double lowest, highest;  // LUFS
+  };
+  const Case cases[] = {
+      // The reference: a 997 Hz tone at 0 dBFS in both channels reads 0 LUFS.
+      {"997 Hz at -20 dBFS", tone(997, 0.1f, 4), -20.1, -19.9},
+      // Ungated, 1 s of 4 would read 6 LU lower; only the blocks at its edges pull it down.
+      {"the same, silent for its last 3 s", tone(997, 0.1f, 4, 1), -21.5, -19.9},
+      {"6 kHz, lifted 4 dB by the head", tone(6000, 0.1f, 4), -17, -16.3},
+      {"30 Hz, mostly lost to the ear", tone(30, 0.1f, 4), -30, -28},
+  };
+  for (const Case& c : cases) {
+    const double lufs = integratedLufs(c.sound);
+    EXPECT_GE(lufs, c.lowest) << c.what;
+    EXPECT_LE(lufs, c.highest) << c.what;
+  }
+  EXPECT_EQ(integratedLufs(Stereo(48000)), -std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(rmsDbfs(tone(997, 1, 1)), -3.01, 0.01);
+}
+
+// A 200 Hz tone at 0.3 with a hit at 0.9 on the given frame, as a loop of one second.
+Stereo toneWithHitAt(int frame) {
+  Stereo s = tone(200, 0.3f, 1);
+  s.l[std::size_t(frame)] = s.r[std::size_t(frame)] = 0.9f;
+  return s;
+}
+
+TEST(Mastering, LimitingHoldsTheCeilingSmoothlyAcrossTheSeamAndSparesTheRest) {
+  for (int hit : {24000, 0, 47999}) {  // mid-loop, and on either side of the seam
+    SCOPED_TRACE("hit at " + std::to_string(hit));
+    const Stereo before = toneWithHitAt(hit);
+    Stereo after = before;
+    limitPeaks(after, 0.5f);
+    EXPECT_LE(peak(after), 0.5f + 1e-6f);
+    // The gain ramps down before the hit and recovers after it: it never jumps from one
+    // frame to the next, as a clip would.
+    float steepest = 0, previousGain = 1;
+    std::size_t previous = 0;
+    for (std::size_t k = 0; k <= after.frames(); ++k) {
+      const std::size_t i = (std::size_t(hit) + after.frames() / 2 + k) % after.frames();
+      if (std::abs(before.l[i]) < 0.05f) continue;  // near a zero crossing the ratio is noise
+      const float gain = after.l[i] / before.l[i];
+      if (k > previous)
+        steepest = std::max(steepest, std::abs(gain - previousGain) / float(k - previous));
+      previousGain = gain;
+      previous = k;
+    }
+    EXPECT_LT(steepest, 0.01f) << "per frame";
+    // From a third of a second away on, the tone is as it was, to within 0.05 dB.
+    for (int i = 16000; i <= 32000; ++i) {
+      const std::size_t away = std::size_t(hit + i) % before.frames();
+      ASSERT_NEAR(after.l[away], before.l[away], 0.005 * 0.3) << "frame " << away;
+    }
+  }
+  const Stereo quiet = tone(200, 0.4f, 1);
+  Stereo untouched = quiet;
+  limitPeaks(untouched, 0.5f);
+  EXPECT_TRUE(untouched.l == quiet.l && untouched.r == quiet.r);
+}
+
+TEST(Mastering, SetsTheLoudnessWithThePeaksUnderTheCeiling) {
+  // Hits that fade over 20 ms, ten a second: at -12 LUFS they would peak near full scale, so
+  // the ceiling takes several decibels off each.
+  Stereo hits = tone(200, 1, 1);
+  for (std::size_t i = 0; i < hits.frames(); ++i) {
+    const double t = double(i % 4800) / kSampleRate;
+    hits.l[i] = hits.r[i] = float(hits.l[i] * std::exp(-t / 0.02));
+  }
+  const struct {
+    const char* what;
+    Stereo loop;
+    double lufs;
+  } cases[] = {{"a hit mid-loop", toneWithHitAt(100), -18},
+               {"a hit on the seam", toneWithHitAt(47999), -18},
+               {"a hit every 100 ms", hits, -12}};
+  for (const auto& c : cases) {
+    Stereo s = c.loop;
+    master(s, c.lufs, 0.5f);
+    EXPECT_NEAR(integratedLufs(s), c.lufs, 0.1) << c.what;
+    EXPECT_LE(peak(s), 0.5f + 1e-6f) << c.what;
+  }
+}
+
 TEST(Pack, PadsHaveTheirRoles) {
   const std::set<int> drums = {11, 12, 13, 17, 18, 23, 24, 29};
   const std::set<int> extras = {1, 2, 5, 7, 21, 30};
@@ -111,7 +209,7 @@ TEST(Pack, PadsHaveTheirRoles) {
   EXPECT_THROW(padInfo(kPadCount + 1), std::out_of_range);
 }
 
-TEST(Pack, EveryLoopIsExactlyOneLoopLongCleanAndAtItsLevel) {
+TEST(Pack, EveryLoopIsExactlyOneLoopLongCleanAndUnderItsCeiling) {
   for (int pad = 1; pad <= kPadCount; ++pad) {
     SCOPED_TRACE("pad " + std::to_string(pad));
     const Loop& loop = pack()[pad - 1];
@@ -124,13 +222,76 @@ TEST(Pack, EveryLoopIsExactlyOneLoopLongCleanAndAtItsLevel) {
       }
       EXPECT_LT(std::abs(sum / kLoopFrames), 1e-4) << "DC offset";
     }
-    const float peak = std::max(peakOf(loop.audio.l), peakOf(loop.audio.r));
-    EXPECT_LE(peak, kLoopPeak + 1e-6f);
-    EXPECT_GE(peak, 0.7f * kLoopPeak);
+    EXPECT_LE(std::max(peakOf(loop.audio.l), peakOf(loop.audio.r)), kLoopPeak + 1e-6f);
     // Tonal loops must declare what they play, or their harmony goes unchecked.
     if (padInfo(pad).role == Role::kSong) {
       EXPECT_FALSE(loop.notes.empty());
     }
+  }
+}
+
+// The song maker switches pads every 15, 30 and 60 s after restarting the loops; at a tempo
+// where those are whole bars, everything it switches lands on a bar line.
+TEST(Pack, TheLoopIsWholeBarsAndTheSongMakersTimersAreWholeBarsToo) {
+  constexpr int kBarFrames = kBeatFrames * kBeatsPerBar;
+  static_assert(kBeatFrames * kBeatsPerMinute == 60 * kSampleRate, "a beat of whole frames");
+  EXPECT_EQ(kLoopFrames % kBarFrames, 0);
+  for (int seconds : {15, 30, 60}) EXPECT_EQ(seconds * kSampleRate % kBarFrames, 0) << seconds;
+}
+
+// Whichever loop of a part the song maker picks, the mix keeps its level: the loops of one
+// part are within 2 LU of each other (integrated, K-weighted), and the parts keep their order,
+// drums over each song loop over the percussion.
+TEST(Pack, LoopsOfOnePartAreEquallyLoud) {
+  std::map<Role, std::vector<double>> lufs;
+  for (int pad = 1; pad <= kPadCount; ++pad)
+    lufs[padInfo(pad).role].push_back(integratedLufs(pack()[pad - 1].audio));
+  std::map<Role, std::pair<double, double>> range;  // quietest, loudest
+  for (const auto& [role, part] : lufs) {
+    const auto [quietest, loudest] = std::minmax_element(part.begin(), part.end());
+    range[role] = {*quietest, *loudest};
+    EXPECT_LE(*loudest - *quietest, 2.0) << "part " << int(role) << ": " << *quietest << " to "
+                                         << *loudest << " LUFS";
+  }
+  EXPECT_GT(range[Role::kDrums].first, range[Role::kSong].second) << "drums over song";
+  EXPECT_GT(range[Role::kSong].first, range[Role::kExtras].second) << "song over percussion";
+}
+
+// The song maker plays one drum loop at a time, so each must be a groove by itself: a kick
+// on every beat (the low band rising at each beat to over three times what it was just
+// before) and, over it, hats, claps or the like.
+TEST(Pack, EveryDrumLoopCarriesAKickOnEveryBeatAndMoreOverIt) {
+  for (int pad = 1; pad <= kPadCount; ++pad) {
+    if (padInfo(pad).role != Role::kDrums) continue;
+    SCOPED_TRACE("pad " + std::to_string(pad));
+    const Stereo& audio = pack()[pad - 1].audio;
+    std::vector<double> low(kLoopFrames), high(kLoopFrames);
+    Svf lowBand(120, 0.7071), highBand(400, 0.7071);
+    for (int pass = 0; pass < 2; ++pass) {  // the first warms the filters with the loop's end
+      for (int t = 0; t < kLoopFrames; ++t) {
+        const float mid = 0.5f * (audio.l[t] + audio.r[t]);
+        low[t] = std::pow(lowBand.low(mid), 2);
+        high[t] = std::pow(highBand.high(mid), 2);
+      }
+    }
+    double highMean = 0, total = 0;  // mean powers
+    for (int t = 0; t < kLoopFrames; ++t) {
+      highMean += high[t] / kLoopFrames;
+      total += (double(audio.l[t]) * audio.l[t] + double(audio.r[t]) * audio.r[t]) /
+               (2.0 * kLoopFrames);
+    }
+    // The low band over 50 ms from each beat, against the 50 ms before it.
+    const int window = frames(0.05);
+    auto lowOver = [&](int from) {
+      double sum = 0;
+      for (int t = from; t < from + window; ++t) sum += low[(t + kLoopFrames) % kLoopFrames];
+      return sum;
+    };
+    for (int beat = 0; beat < kLoopBeats; ++beat) {
+      const int start = beat * kBeatFrames;
+      EXPECT_GT(lowOver(start), 3 * lowOver(start - window)) << "no kick on beat " << beat;
+    }
+    EXPECT_GT(highMean, 0.01 * total) << "nothing over the kick";
   }
 }
 

@@ -10,8 +10,12 @@
 namespace soundgen {
 
 inline constexpr int kSampleRate = 48000;
-inline constexpr int kBeatFrames = kSampleRate * 60 / 125;  // 125 BPM
-inline constexpr int kLoopBeats = 8;                        // two bars of 4/4
+// 128 BPM: a beat is exactly 22,500 frames and a bar 1.875 s, so the song maker's 15, 30 and
+// 60 s are 8, 16 and 32 whole bars and everything it switches lands on a bar line.
+inline constexpr int kBeatsPerMinute = 128;
+inline constexpr int kBeatFrames = kSampleRate * 60 / kBeatsPerMinute;
+static_assert(kSampleRate * 60 % kBeatsPerMinute == 0, "a beat must be whole frames");
+inline constexpr int kLoopBeats = 8;  // two bars of 4/4
 inline constexpr int kLoopFrames = kBeatFrames * kLoopBeats;
 inline constexpr double kDt = 1.0 / kSampleRate;
 inline constexpr double kTwoPi = 2 * std::numbers::pi;

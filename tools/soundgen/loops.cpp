@@ -43,14 +43,34 @@ constexpr KickSound kHouseKick{.startHz = 170,
                                .click = 0.25f,
                                .drive = 1.6f};
 
-// ---- Drums ---------------------------------------------------------------------------
+// ---- Drums ----------------------------------------------------------------------------
+// The song maker plays one drum loop at a time, so each is a whole groove: the kick on every
+// beat (the same kick in all of them but the tight one, so drum pads played together thicken
+// the kick rather than flam), a backbeat or offbeat, and what gives the loop its name.
+
+void kickOnEveryBeat(Loop& loop, const KickSound& sound, Rng& rng, float gain = 1) {
+  for (const Hit& h : grid("X...X...X...X...X...X...X...X...")) {
+    loop.add(kick(sound, rng), h.beat, gain * h.velocity);
+  }
+}
+
+// Claps on two and four, in a room of their own.
+void backbeatClaps(Loop& loop, Rng& rng, float gain, std::string_view pattern =
+                                                       "....X.......X.......X.......X...") {
+  Loop room;
+  for (const Hit& h : grid(pattern)) room.add(clap(rng), h.beat, gain * h.velocity);
+  reverb(room.audio, 0.8, 0.25);
+  loop.mix(room);
+}
 
 Loop fourOnTheFloor() {
   Rng rng(11);
   Loop loop;
-  for (const Hit& h : grid("X...X...X...X...X...X...X...X...")) {
-    loop.add(kick(kHouseKick, rng), h.beat, h.velocity);
+  kickOnEveryBeat(loop, kHouseKick, rng);
+  for (const Hit& h : grid("..x...x...x...x...x...x...x...x.")) {
+    loop.add(hat(0.07, 0.2, rng), h.beat, 1.0f * h.velocity, 0.15f);
   }
+  backbeatClaps(loop, rng, 1.2f);
   return loop;
 }
 
@@ -67,25 +87,38 @@ Loop kickVariations() {
   for (const Hit& h : grid("X...X...X..oX...X...X...X.x.X.o.")) {
     loop.add(kick(tight, rng), h.beat, h.velocity);
   }
+  for (const Hit& h : grid("..x...x...x...xo..x...x...x..xx.")) {
+    loop.add(rim(rng), h.beat, 0.8f * h.velocity, 0.3f);
+  }
+  for (const Hit& h : grid("oxoxoxoxoxoxoxoxoxoxoxoxoxoxoxox", 0.1)) {
+    loop.add(hat(0.025, 0.1, rng), h.beat, 0.55f * h.velocity, -0.2f);
+  }
   return loop;
 }
 
 Loop claps() {
   Rng rng(13);
   Loop loop;
-  for (const Hit& h : grid("....X.......X.......X.......X..o"))
-    loop.add(clap(rng), h.beat, h.velocity);
-  reverb(loop.audio, 0.9, 0.3);
+  kickOnEveryBeat(loop, kHouseKick, rng);
+  // A flam before the second backbeat of each bar and a pickup into the top of the loop.
+  backbeatClaps(loop, rng, 1.2f, "....X......oX.......X......oX.oX");
+  for (const Hit& h : grid("..x...x...x...x...x...x...x...x.")) {
+    loop.add(hat(0.03, 0.1, rng), h.beat, 0.7f * h.velocity, -0.15f);
+  }
   return loop;
 }
 
 Loop closedHats() {
   Rng rng(17);
   Loop loop;
+  kickOnEveryBeat(loop, kHouseKick, rng);
   for (const Hit& h : grid("oxXxoxXxoxXxoxXxoxXxoxXxoxXxoxXX")) {
     const double decay = h.velocity == 1 ? 0.06 : 0.03;
     const float humanise = 0.92f + 0.08f * float(rng.uniform());
-    loop.add(hat(decay, 0.25, rng), h.beat, h.velocity * humanise, 0.2f);
+    loop.add(hat(decay, 0.25, rng), h.beat, 0.8f * h.velocity * humanise, 0.2f);
+  }
+  for (const Hit& h : grid("....x.......x.......x.......x...")) {
+    loop.add(rim(rng), h.beat, 0.8f * h.velocity, -0.2f);
   }
   return loop;
 }
@@ -93,21 +126,29 @@ Loop closedHats() {
 Loop openHats() {
   Rng rng(18);
   Loop loop;
+  kickOnEveryBeat(loop, kHouseKick, rng);
+  Loop hats;
   for (const Hit& h : grid("..X...X...X...X...X...X...X...X.")) {
-    loop.add(hat(0.2, 0.44, rng), h.beat, h.velocity, -0.2f);  // choked by the next one
+    hats.add(hat(0.2, 0.44, rng), h.beat, 0.85f * h.velocity, -0.2f);  // choked by the next one
   }
-  reverb(loop.audio, 0.6, 0.15);
+  reverb(hats.audio, 0.6, 0.15);
+  loop.mix(hats);
+  backbeatClaps(loop, rng, 0.9f);
   return loop;
 }
 
 Loop shuffleRide() {
   Rng rng(23);
   Loop loop;
+  kickOnEveryBeat(loop, kHouseKick, rng);
   for (const Hit& h : grid("X.x.X.x.X.x.X.x.X.x.X.x.X.x.X.x.")) {
-    loop.add(ride(rng), h.beat, h.velocity, 0.3f);
+    loop.add(ride(rng), h.beat, 0.6f * h.velocity, 0.3f);
   }
   for (const Hit& h : grid("..ox..ox..ox..ox..ox..ox..ox..oX", 0.33)) {
-    loop.add(hat(0.025, 0.15, rng), h.beat, 0.8f * h.velocity, -0.25f);
+    loop.add(hat(0.025, 0.15, rng), h.beat, 0.6f * h.velocity, -0.25f);
+  }
+  for (const Hit& h : grid("....x.......x.......x.......x...")) {
+    loop.add(snare(rng), h.beat, 0.7f * h.velocity, 0.1f);
   }
   return loop;
 }
@@ -115,33 +156,34 @@ Loop shuffleRide() {
 Loop tomsAndRims() {
   Rng rng(24);
   Loop loop;
+  kickOnEveryBeat(loop, kHouseKick, rng);
+  Loop kit;
   for (const Hit& h : grid("...x..x....x..x....x..x....x.xx.")) {
-    loop.add(rim(rng), h.beat, 0.6f * h.velocity, 0.25f);
+    kit.add(rim(rng), h.beat, 1.0f * h.velocity, 0.25f);
   }
-  for (const Hit& h : grid("L.....m...h.....L.....m...h.hmml")) {
+  for (const Hit& h : grid("......m...h.....L.....m...h.hmml")) {
     const int pitch = h.drum == 'l' ? "A2"_n : h.drum == 'm' ? "C3"_n : "E3"_n;
     const float pan = h.drum == 'l' ? -0.35f : h.drum == 'm' ? 0.0f : 0.35f;
-    loop.play(Note{h.beat, 0.25, pitch, h.velocity}, tom(hz(pitch), rng), h.velocity, pan);
+    kit.play(Note{h.beat, 0.25, pitch, h.velocity}, tom(hz(pitch), rng), 0.85f * h.velocity, pan);
   }
-  reverb(loop.audio, 1.0, 0.15);
+  reverb(kit.audio, 1.0, 0.15);
+  loop.mix(kit);
   return loop;
 }
 
 Loop fullBeatWithFill() {
   Rng rng(29);
   Loop loop, room;
-  for (const Hit& h : grid("X...X...X...X...X...X...X...X...")) {
-    loop.add(kick(kHouseKick, rng), h.beat, h.velocity);
-  }
+  kickOnEveryBeat(loop, kHouseKick, rng);
   for (const Hit& h : grid("o.x.o.x.o.x.o.x.o.x.o.x.o.x.o.x.")) {
-    loop.add(hat(0.04, 0.25, rng), h.beat, 0.5f * h.velocity, 0.15f);
+    loop.add(hat(0.04, 0.25, rng), h.beat, 0.7f * h.velocity, 0.15f);
   }
   for (const Hit& h : grid("....X.......X.......X.......X...")) {
-    room.add(clap(rng), h.beat, 0.8f * h.velocity);
+    room.add(clap(rng), h.beat, 1.1f * h.velocity);
   }
   // The fill: a snare run up the last beat into the top of the loop.
   for (const Hit& h : grid("..........................o.xxXX")) {
-    room.add(snare(rng), h.beat, 0.7f * h.velocity, h.step % 2 ? 0.15f : -0.15f);
+    room.add(snare(rng), h.beat, 0.9f * h.velocity, h.step % 2 ? 0.15f : -0.15f);
   }
   reverb(room.audio, 0.8, 0.25);
   loop.mix(room);
@@ -576,41 +618,40 @@ Loop arpeggio() {
 struct Recipe {
   PadInfo info;
   Loop (*build)();
-  float level;  // trims the peak target where a loop would otherwise sound too loud
 };
 
 const std::array<Recipe, kPadCount> kRecipes = {{
-    {{1, Role::kExtras, "congas"}, congas, 1},
-    {{2, Role::kExtras, "shaker"}, shakerGroove, 1},
-    {{3, Role::kSong, "sub bass"}, subBassLine, 0.75f},
-    {{4, Role::kSong, "offbeat bass"}, offbeatBass, 1},
-    {{5, Role::kExtras, "cowbell and clave"}, cowbellAndClave, 1},
-    {{6, Role::kSong, "acid bass"}, acidBass, 1},
-    {{7, Role::kExtras, "noise riser"}, riser, 1},
-    {{8, Role::kSong, "rolling bass"}, rollingBass, 1},
-    {{9, Role::kSong, "chord stabs"}, chordStabs, 1},
-    {{10, Role::kSong, "organ"}, organChords, 1},
-    {{11, Role::kDrums, "four on the floor"}, fourOnTheFloor, 1},
-    {{12, Role::kDrums, "kick variations"}, kickVariations, 1},
-    {{13, Role::kDrums, "claps"}, claps, 1},
-    {{14, Role::kSong, "house piano"}, housePiano, 1},
-    {{15, Role::kSong, "square lead"}, squareLead, 0.75f},
-    {{16, Role::kSong, "arpeggio"}, arpeggio, 1},
-    {{17, Role::kDrums, "closed hats"}, closedHats, 1},
-    {{18, Role::kDrums, "open hats"}, openHats, 0.8f},
-    {{19, Role::kSong, "strings"}, strings, 1},
-    {{20, Role::kSong, "octave bass"}, octaveBass, 1},
-    {{21, Role::kExtras, "vocal chops"}, vocalChops, 1},
-    {{22, Role::kSong, "bells"}, bells, 0.75f},
-    {{23, Role::kDrums, "shuffle ride"}, shuffleRide, 0.75f},
-    {{24, Role::kDrums, "toms and rims"}, tomsAndRims, 1},
-    {{25, Role::kSong, "choir"}, choir, 1},
-    {{26, Role::kSong, "brass stabs"}, brassStabs, 1},
-    {{27, Role::kSong, "electric piano"}, electricPianoComp, 1},
-    {{28, Role::kSong, "pluck melody"}, pluckCounterMelody, 1},
-    {{29, Role::kDrums, "full beat with fill"}, fullBeatWithFill, 1},
-    {{30, Role::kExtras, "reverse cymbal"}, reverseCymbals, 1},
-    {{31, Role::kSong, "drone"}, dronePad, 1},
+    {{1, Role::kExtras, "congas"}, congas},
+    {{2, Role::kExtras, "shaker"}, shakerGroove},
+    {{3, Role::kSong, "sub bass"}, subBassLine},
+    {{4, Role::kSong, "offbeat bass"}, offbeatBass},
+    {{5, Role::kExtras, "cowbell and clave"}, cowbellAndClave},
+    {{6, Role::kSong, "acid bass"}, acidBass},
+    {{7, Role::kExtras, "noise riser"}, riser},
+    {{8, Role::kSong, "rolling bass"}, rollingBass},
+    {{9, Role::kSong, "chord stabs"}, chordStabs},
+    {{10, Role::kSong, "organ"}, organChords},
+    {{11, Role::kDrums, "four on the floor"}, fourOnTheFloor},
+    {{12, Role::kDrums, "kick variations"}, kickVariations},
+    {{13, Role::kDrums, "claps"}, claps},
+    {{14, Role::kSong, "house piano"}, housePiano},
+    {{15, Role::kSong, "square lead"}, squareLead},
+    {{16, Role::kSong, "arpeggio"}, arpeggio},
+    {{17, Role::kDrums, "closed hats"}, closedHats},
+    {{18, Role::kDrums, "open hats"}, openHats},
+    {{19, Role::kSong, "strings"}, strings},
+    {{20, Role::kSong, "octave bass"}, octaveBass},
+    {{21, Role::kExtras, "vocal chops"}, vocalChops},
+    {{22, Role::kSong, "bells"}, bells},
+    {{23, Role::kDrums, "shuffle ride"}, shuffleRide},
+    {{24, Role::kDrums, "toms and rims"}, tomsAndRims},
+    {{25, Role::kSong, "choir"}, choir},
+    {{26, Role::kSong, "brass stabs"}, brassStabs},
+    {{27, Role::kSong, "electric piano"}, electricPianoComp},
+    {{28, Role::kSong, "pluck melody"}, pluckCounterMelody},
+    {{29, Role::kDrums, "full beat with fill"}, fullBeatWithFill},
+    {{30, Role::kExtras, "reverse cymbal"}, reverseCymbals},
+    {{31, Role::kSong, "drone"}, dronePad},
 }};
 
 const Recipe& recipe(int pad) {
@@ -643,7 +684,7 @@ Loop renderLoop(int pad) {
   }
   monoBelow(loop.audio, 150);
   highpass(loop.audio, 20);
-  normalise(loop.audio, kLoopPeak * r.level);
+  master(loop.audio, partLufs(r.info.role), kLoopPeak);
   return loop;
 }
 

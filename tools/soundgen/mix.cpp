@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <deque>
+
+#include "loudness.h"
 
 namespace soundgen {
 
@@ -196,6 +199,85 @@ void normalise(Stereo& s, float target) {
     s.l[i] *= target / p;
     s.r[i] *= target / p;
   }
+}
+
+void limitPeaks(Stereo& s, float ceiling) {
+  const int n = int(s.frames());
+  if (n == 0 || peak(s) <= ceiling) return;
+  // The gain each frame needs, the least of it over the look-ahead ahead of each frame, then
+  // that averaged over the look-ahead: the average at a frame takes in the need of every frame
+  // up to a look-ahead later, so it never exceeds the frame's own need, and it ramps smoothly.
+  const int lookAhead = frames(0.0015);
+  std::vector<float> need(s.frames());
+  for (int t = 0; t < n; ++t) {
+    const float x = std::max(std::abs(s.l[t]), std::abs(s.r[t]));
+    need[t] = x > ceiling ? ceiling / x : 1.0f;
+  }
+  std::vector<float> least(s.frames());
+  std::deque<int> window;  // frames of rising need: the front is the window's least
+  for (int i = 0; i < n + lookAhead; ++i) {
+    const int t = i % n;
+    while (!window.empty() && need[window.back() % n] >= need[t]) window.pop_back();
+    window.push_back(i);
+    if (window.front() <= i - lookAhead) window.pop_front();
+    if (i >= lookAhead - 1) least[(i - lookAhead + 1) % n] = need[window.front() % n];
+  }
+  std::vector<float> gain(s.frames());
+  double sum = 0;
+  for (int i = 0; i < n + lookAhead; ++i) {
+    sum += least[i % n];
+    if (i >= lookAhead) sum -= least[(i - lookAhead) % n];
+    if (i >= lookAhead - 1) gain[i % n] = float(sum / lookAhead);
+  }
+  // The release: the gain recovers no faster than the release time, never above the need.
+  const float recover = float(1 - std::exp(-1.0 / (0.06 * kSampleRate)));
+  float g = 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int t = 0; t < n; ++t) {
+      g = std::min(gain[t], g + recover * (1 - g));
+      if (pass == 1) {
+        s.l[t] *= g;
+        s.r[t] *= g;
+      }
+    }
+  }
+}
+
+void master(Stereo& s, double lufs, float ceiling) {
+  auto scaled = [](const Stereo& from, double decibels) {
+    const float gain = float(std::pow(10.0, decibels / 20));
+    Stereo out = from;
+    for (std::size_t i = 0; i < out.frames(); ++i) {
+      out.l[i] *= gain;
+      out.r[i] *= gain;
+    }
+    return out;
+  };
+  const double now = integratedLufs(s);
+  if (!std::isfinite(now)) return;
+  s = scaled(s, lufs - now);
+  if (peak(s) > ceiling) {
+    // Limiting takes some loudness away again. What is left rises with the gain going in, so
+    // the gain that gives the loudness wanted is found by halving the interval it lies in.
+    double low = 0, high = 24;  // decibels more than the plain gain
+    while (high - low > 0.005) {
+      const double mid = 0.5 * (low + high);
+      Stereo trial = scaled(s, mid);
+      limitPeaks(trial, ceiling);
+      (integratedLufs(trial) < lufs ? low : high) = mid;
+    }
+    s = scaled(s, high);
+    limitPeaks(s, ceiling);
+  }
+  // The limiter's gain riding an uneven waveform leaves a trace of DC: take it out, and the
+  // last fraction of a decibel that doing so may add to a peak.
+  for (std::vector<float>* channel : {&s.l, &s.r}) {
+    double sum = 0;
+    for (float x : *channel) sum += x;
+    const float mean = float(sum / double(channel->size()));
+    for (float& x : *channel) x -= mean;
+  }
+  if (peak(s) > ceiling) normalise(s, ceiling);
 }
 
 }  // namespace soundgen

@@ -51,5 +51,12 @@ void highpass(Stereo& s, double hz);
 void monoBelow(Stereo& s, double hz);
 float peak(const Stereo& s);
 void normalise(Stereo& s, float target);
+// Holds every peak of an endless loop at or under `ceiling` with one smooth gain for both
+// channels (1.5 ms look-ahead, so an attack is rounded rather than cut; 60 ms release). A loop
+// already under the ceiling is left as it is.
+void limitPeaks(Stereo& s, float ceiling);
+// Sets a loop to `lufs` (loudness.h) with its peaks at or under `ceiling`: a loop that would
+// peak higher at that loudness has its few highest peaks limited.
+void master(Stereo& s, double lufs, float ceiling);
 
 }  // namespace soundgen
