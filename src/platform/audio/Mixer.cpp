@@ -161,6 +161,20 @@ int64_t Mixer::position(Playback playback) const {
   return impl_->readings[playback.slot].position.load(std::memory_order_relaxed);
 }
 
+bool Mixer::sounding() const {
+  const Impl& m = *impl_;
+  for (uint32_t slot = 0; slot < m.state.used; ++slot) {
+    const VoiceState& voice = m.state.voices[slot];
+    const VoiceReadings& r = m.readings[slot];
+    if (voice.generation != 0 && !voice.stopped && voice.volume > 0 &&
+        r.ended.load(std::memory_order_acquire) != voice.generation)
+      return true;
+    if (r.left.load(std::memory_order_relaxed) > 0 || r.right.load(std::memory_order_relaxed) > 0)
+      return true;
+  }
+  return false;
+}
+
 uint64_t Mixer::droppedStarts() const {
   return impl_->droppedStarts;
 }

@@ -105,6 +105,11 @@ class Mixer {
   bool ended(Playback playback) const;        // its loops are used up, or it was stopped
   int64_t position(Playback playback) const;  // frames into the sound; 0 once ended
 
+  // Whether anything may be heard or still reads a level: a playback that runs, has not been
+  // stopped and has a volume above 0, or a peak reading above 0. While nothing sounds, every
+  // peak reads 0 and stays so until a playback is started or given a volume.
+  bool sounding() const;
+
   // Starts dropped because no voice was free (should stay 0).
   uint64_t droppedStarts() const;
 

@@ -46,7 +46,7 @@ int SdlPlatform::run(std::function<void()> startup) {
   nextFrameMs_ = clock_.preciseMs() + framePeriodMs_;
   while (!ending()) {
     waitForWork();
-    if (clock_.preciseMs() >= nextFrameMs_) {
+    if (!framesAsleep_ && clock_.preciseMs() >= nextFrameMs_) {
       step();
       // Frames keep their cadence; after a stall they go on from now rather than catch up in
       // a burst of late ones.
@@ -68,16 +68,26 @@ void SdlPlatform::step() {
   handleEvents();
   if (!steps_.frame()) return;
   updateCursor();
-  if (!window_->minimized()) draw();
+  const bool drew = !window_->minimized() && draw();
+  // With nothing drawn, nothing sounding and no caret blinking, the next frame could only show
+  // what an event or a timer changes: frames sleep until one comes.
+  framesAsleep_ = !drew && !mixer_.sounding() && !system_.focusedField();
 }
 
 void SdlPlatform::waitForWork() {
   const double now = clock_.preciseMs();
-  double until = nextFrameMs_;
-  if (auto due = scheduler_.nextDue()) until = std::min(until, static_cast<double>(*due));
+  double until = framesAsleep_ ? now + kMaxWaitMs : nextFrameMs_;
+  const auto due = scheduler_.nextDue();
+  if (due) until = std::min(until, static_cast<double>(*due));
   // Rounded up: waking a fraction early would only find nothing due and wait again.
   const double wait = std::ceil(until - now);
-  if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<double>(wait, kMaxWaitMs)));
+  const bool event =
+      wait > 0 ? SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<double>(wait, kMaxWaitMs))) != 0
+               : SDL_PollEvent(nullptr) != 0;
+  if (framesAsleep_ && (event || (due && *due <= clock_.preciseMs()))) {
+    framesAsleep_ = false;
+    nextFrameMs_ = std::min(nextFrameMs_, clock_.preciseMs());
+  }
 }
 
 void SdlPlatform::handleEvents() {
@@ -172,10 +182,12 @@ void SdlPlatform::updateCursor() {
   window_->setHandCursor(over && over->showsHand());
 }
 
-void SdlPlatform::draw() {
-  if (renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs(),
-                      [this] { runDueTimers(); }))
-    SDL_RenderPresent(window_->renderer());
+bool SdlPlatform::draw() {
+  if (!renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs(),
+                       [this] { runDueTimers(); }))
+    return false;
+  SDL_RenderPresent(window_->renderer());
+  return true;
 }
 
 }  // namespace pads

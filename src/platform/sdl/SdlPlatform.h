@@ -38,7 +38,8 @@ class SdlWindow;
 // The loop paces frames itself at the display's refresh rate (presenting never waits for the
 // display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
 // timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
-// input is handled the moment it arrives. Events, looks at the timers and frames run and commit
+// input is handled the moment it arrives. A frame that draws nothing while nothing sounds
+// (Mixer::sounding) and no caret blinks is the last until an event arrives or a timer is due. Events, looks at the timers and frames run and commit
 // their sound as AppSteps says. Output devices removed and added go to the sound device, which
 // goes on silent and comes back.
 // App thread: the thread that calls run().
@@ -73,7 +74,8 @@ class SdlPlatform {
   void runDueTimers() { steps_.runDueTimers(); }
   void updateViews();
   void updateCursor();
-  void draw();
+  // Returns whether anything was drawn.
+  bool draw();
 
   std::unique_ptr<Scene> scene_;
   Color background_;
@@ -91,6 +93,7 @@ class SdlPlatform {
   SdlFonts fonts_;
   double framePeriodMs_ = 0;
   double nextFrameMs_ = 0;
+  bool framesAsleep_ = false;
 
   SdlAudioBackend audioBackend_;
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.

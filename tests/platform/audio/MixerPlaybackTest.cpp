@@ -156,5 +156,36 @@ TEST(MixerPlayback, FullPoolDropsInsteadOfBlocking) {
   EXPECT_EQ(mixer.droppedStarts(), 1u);
 }
 
+// What may be heard or still shows a level, as a frame loop that wants to sleep asks it.
+TEST(MixerPlayback, SoundingWhileAnythingCanBeHeardOrStillReadsALevel) {
+  const Sound loop = positionSound(1000);
+  const Sound shot = positionSound(300);
+  Mixer mixer;
+  EXPECT_FALSE(mixer.sounding()) << "nothing started";
+  const Playback silent = mixer.start(loop, 0, 9999);
+  mixer.setVolume(silent, 0);
+  mixer.commit();
+  renderFrames(mixer, 256, 256);
+  EXPECT_FALSE(mixer.sounding()) << "a loop at volume 0";
+
+  mixer.start(shot, 0, 1);
+  EXPECT_TRUE(mixer.sounding()) << "a one-shot started, not yet played";
+  mixer.commit();
+  renderFrames(mixer, 256, 256);
+  EXPECT_TRUE(mixer.sounding()) << "playing";
+  renderFrames(mixer, 256, 256);
+  EXPECT_FALSE(mixer.sounding()) << "ended";
+
+  mixer.setVolume(silent, 0.5);
+  EXPECT_TRUE(mixer.sounding()) << "turned up";
+  mixer.commit();
+  renderFrames(mixer, 256, 256);
+  mixer.stop(silent);
+  EXPECT_TRUE(mixer.sounding()) << "stopped, but its level still reads until a block applies it";
+  mixer.commit();
+  renderFrames(mixer, 256, 256);
+  EXPECT_FALSE(mixer.sounding());
+}
+
 }  // namespace
 }  // namespace pads

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The desktop program's CPU share under Xvfb, over SECONDS each: with nothing changing, with
+# eight pads playing, with SONG running, with the volume view open; beside the floor, a bare
+# event-driven SDL program with the same window and audio device (sdl_floor). Both play through
+# SDL's disk driver into /dev/null, which keeps real time as a sound card does.
+#
+#   bench/desktop/cpu_share.sh BUILD_DIR [SECONDS]
+#
+# BUILD_DIR holds looppads (with its assets) and sdl_floor.
+set -euo pipefail
+build=$(realpath "$1")
+seconds=${2:-30}
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+
+Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>/dev/null &
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+export DISPLAY=:$(head -n1 "$work/display")
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU share of process $1 over the next $seconds seconds, in percent of one core.
+share() {
+  local before after
+  before=$(ticks "$1")
+  sleep "$seconds"
+  after=$(ticks "$1")
+  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
+}
+centre() {
+  python3 - "$build/assets/layout.json" "$@" <<'PY'
+import json, sys
+elements = {e["name"]: e for e in json.load(open(sys.argv[1]))["elements"]}
+for name in sys.argv[2:]:
+    e = elements[name]
+    x, y = e.get("x", 0) + e.get("w", 0) / 2, e.get("y", 0) + e.get("h", 0) / 2
+    while e.get("parent"):
+        e = elements[e["parent"]]
+        x, y = x + e.get("x", 0), y + e.get("y", 0)
+    print(round(x), round(y))
+PY
+}
+click() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
+
+"$build/sdl_floor" &
+floor=$!
+sleep 2
+echo "cpu_share: floor (bare SDL program): $(share $floor)%"
+kill $floor
+
+"$build/looppads" >/dev/null 2>&1 &
+toy=$!
+# Past the intro and the interstitial.
+sleep 6
+click $(centre houseAd.close)
+sleep 2
+echo "cpu_share: toy, nothing changing: $(share $toy)%"
+for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
+echo "cpu_share: toy, 8 pads playing: $(share $toy)%"
+click $(centre stopper)
+click $(centre songgen)
+echo "cpu_share: toy, SONG running: $(share $toy)%"
+click $(centre stopper)
+click $(centre vcontrol)
+echo "cpu_share: toy, volume view open: $(share $toy)%"
+kill $toy
