@@ -21,8 +21,8 @@ struct KeyEvent;
 //   cancels ends as a lifted one does.
 // - Keys go to the scene as they are.
 //
-// Whatever the backend: it filters out the mouse events it makes up from touches, and names
-// each finger by a touch device and a finger id. App thread.
+// What stays with the backend: leaving out the mouse events its system makes up from touches,
+// and naming each finger by its touch device and its finger id. App thread.
 class InputRouter {
  public:
   // `view` maps the layout into the backend's area; its owner keeps it up to date.
