@@ -5,7 +5,7 @@
 namespace pads {
 namespace {
 
-constexpr int kLoopCount = 9999;  // about ten hours of a 3.84 s loop: the life of the app
+constexpr int kLoopCount = 9999;  // over ten hours of a 3.75 s loop: the life of the app
 constexpr double kPad1OffKnobY = 32;
 
 }  // namespace

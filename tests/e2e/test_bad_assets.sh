@@ -78,7 +78,8 @@ make_copy odd_length
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
   "$work/odd_length/looppads" >/dev/null 2>"$work/odd_length/err" &
 odd_pid=$!
-warning="looppads: loop b5 (96000 frames) differs in length from b1 (184320 frames at 48 kHz); they play, but drift out of step"
+b1_frames=$(soxi -s "$assets/sounds/b1.flac")
+warning="looppads: loop b5 (96000 frames) differs in length from b1 ($b1_frames frames at 48 kHz); they play, but drift out of step"
 wait_for 120 grep -qs "^audio: " "$work/odd_length/err" && sleep 1
 kill "$odd_pid" 2>/dev/null
 wait "$odd_pid" 2>/dev/null || true
