@@ -3,16 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/MixKernel.h"
+
 namespace pads {
+
+using kernel::magnitude;
 
 namespace {
 
-// |x| as its bit pattern. Non-negative floats order like their bit patterns, and a maximum over
-// integers lets the compiler vectorise the mixing loops, which a float maximum (with its NaN
-// rules) does not.
-// (__builtin_bit_cast is std::bit_cast, which the page's older standard library lacks.)
-int32_t magnitude(float x) {
-  return __builtin_bit_cast(int32_t, x) & 0x7fffffff;
+// The constant-gain loop. On x86-64 it is built a second time for the CPUs with AVX2, where
+// the kernel's integer maximum is one instruction (SSE2 takes four) and every instruction has
+// three operands. Which one runs is decided per call by a feature bit that the C runtime read
+// at start-up; not through an ifunc, whose resolver runs before a sanitizer's runtime is up
+// (the thread sanitizer's build crashes on it).
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) kernel::Magnitudes addScaledAvx2(float* out, const float* in,
+                                                                 int frames, float gain,
+                                                                 const float* soundEnd) {
+  return kernel::addScaled(out, in, frames, gain, soundEnd);
+}
+#endif
+
+kernel::Magnitudes addScaled(float* out, const float* in, int frames, float gain,
+                             const float* soundEnd) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return addScaledAvx2(out, in, frames, gain, soundEnd);
+#endif
+  return kernel::addScaled(out, in, frames, gain, soundEnd);
 }
 
 }  // namespace
@@ -47,15 +64,9 @@ void Voice::Stream::mix(float* out, int n, float peak[2]) {
       peakRight = std::max(peakRight, magnitude(right));
     }
   } else if (gain != 0) {
-    const float g = gain;
-    for (int i = 0; i < n; ++i) {
-      const float left = in[2 * i] * g;
-      const float right = in[2 * i + 1] * g;
-      out[2 * i] += left;
-      out[2 * i + 1] += right;
-      peakLeft = std::max(peakLeft, magnitude(left));
-      peakRight = std::max(peakRight, magnitude(right));
-    }
+    const kernel::Magnitudes added = addScaled(out, in, n, gain, samples + 2 * frames);
+    peakLeft = std::max(peakLeft, added.left);
+    peakRight = std::max(peakRight, added.right);
   }
   // A silent stream (most of the pads' loops, most of the time) only moves its position on.
   peak[0] = __builtin_bit_cast(float, peakLeft);

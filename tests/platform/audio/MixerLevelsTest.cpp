@@ -27,6 +27,46 @@ TEST(MixerLevels, PeaksAreMeasuredAfterTheVolume) {
   }
 }
 
+TEST(MixerLevels, EachSidesPeakIsFoundWhereverItFallsInTheBlock) {
+  // A quiet loop with one loud sample per side, the two a few frames apart, at every place in
+  // the mixer's groups of frames and in the frames left over after them, in blocks short and
+  // long. A sample that is not a number reads 0 on its own side only; an infinite one the
+  // largest float.
+  constexpr float kVolume = 0.5f;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Loud {
+    float left;
+    float right;
+    float readLeft;
+    float readRight;
+  };
+  const Loud louds[] = {{0.75f, -0.875f, 0.75f * kVolume, 0.875f * kVolume},
+                        {nan, -0.875f, 0.0f, 0.875f * kVolume},
+                        {0.75f, nan, 0.75f * kVolume, 0.0f},
+                        {-inf, 0.625f, std::numeric_limits<float>::max(), 0.625f * kVolume}};
+  for (const int block : {5, 7, 256}) {
+    for (int64_t at = 0; at < 40; ++at) {
+      for (const int64_t apart : {0, 1, 3}) {
+        for (const Loud& loud : louds) {
+          Sound sound = constantSound(2000, 0.125f, -0.25f);
+          sound.samples[2 * at] = loud.left;
+          sound.samples[2 * (at + apart) + 1] = loud.right;
+          Mixer mixer;
+          const Playback playback = mixer.start(sound, 0, 9999);
+          mixer.setVolume(playback, kVolume);
+          mixer.commit();
+          renderFrames(mixer, 400, block);
+          ASSERT_EQ(mixer.peak(playback).left, loud.readLeft)
+              << "block " << block << ", at " << at << ", apart " << apart;
+          ASSERT_EQ(mixer.peak(playback).right, loud.readRight)
+              << "block " << block << ", at " << at << ", apart " << apart;
+        }
+      }
+    }
+  }
+}
+
 TEST(MixerLevels, APeakStaysReadableForAWindowThenFallsToZero) {
   // One click at the start of a long silent loop, read after every short block.
   Sound click = constantSound(6000, 0, 0);
