@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/audio/MixKernel.h"
 #include "platform/audio/Sound.h"
 
 namespace pads {
@@ -49,29 +50,68 @@ float Limiter::releaseFrom(float envelope) const noexcept {
 }
 
 void Limiter::process(float* interleaved, int frames) noexcept {
-  for (int i = 0; i < frames; ++i) {
-    float& left = interleaved[2 * i];
-    float& right = interleaved[2 * i + 1];
-    left = finite(left);
-    right = finite(right);
-    const float peak = std::max(std::fabs(left), std::fabs(right));
-    if (peak > envelope_) {
-      envelope_ += (peak - envelope_) * attackPerFrame_;
-      holdLeft_ = holdFrames_;
-    } else if (holdLeft_ > 0) {
-      // Held between the crests of a wave, so a steady tone keeps a steady gain.
-      if (--holdLeft_ == 0) release_ = releaseFrom(envelope_);
+  for (int done = 0; done < frames; done += kStretchFrames) {
+    const int n = std::min(kStretchFrames, frames - done);
+    float* stretch = interleaved + 2 * done;
+    if (holdLeft_ >= n && envelope_ <= kThreshold && kernel::allWithin(stretch, 2 * n, envelope_)) {
+      // Held, and no frame rises above the envelope: each only counts the hold down, and the
+      // gain is 1.
+      holdLeft_ -= n;
+      if (holdLeft_ == 0) release_ = releaseFrom(envelope_);
+    } else if (kernel::allWithin(stretch, 2 * n, kThreshold)) {
+      processStretch<true>(stretch, n);
     } else {
-      envelope_ = envelope_ < kSilentEnvelope ? 0 : envelope_ * release_;
+      processStretch<false>(stretch, n);
     }
-    if (envelope_ > kThreshold) {
-      const float gain = kThreshold / envelope_;
+  }
+}
+
+// Frame by frame. With `kQuiet` for frames all finite and within the threshold, which finite()
+// and the knee leave as they are (and a gain below 1 keeps them within it), so only a frame
+// whose gain is below 1 is written.
+template <bool kQuiet>
+void Limiter::processStretch(float* interleaved, int frames) noexcept {
+  // The state in locals: the compiler cannot keep members in registers across the stores to
+  // the samples, which as far as it knows might be the members.
+  const float attack = attackPerFrame_;
+  const int holdFrames = holdFrames_;
+  float envelope = envelope_;
+  int holdLeft = holdLeft_;
+  float release = release_;
+  for (int i = 0; i < frames; ++i) {
+    float left = interleaved[2 * i];
+    float right = interleaved[2 * i + 1];
+    if constexpr (!kQuiet) {
+      left = finite(left);
+      right = finite(right);
+    }
+    const float peak = std::max(std::fabs(left), std::fabs(right));
+    if (peak > envelope) {
+      envelope += (peak - envelope) * attack;
+      holdLeft = holdFrames;
+    } else if (holdLeft > 0) {
+      // Held between the crests of a wave, so a steady tone keeps a steady gain.
+      if (--holdLeft == 0) release = releaseFrom(envelope);
+    } else {
+      envelope = envelope < kSilentEnvelope ? 0 : envelope * release;
+    }
+    if (envelope > kThreshold) {
+      const float gain = kThreshold / envelope;
       left *= gain;
       right *= gain;
+      if constexpr (kQuiet) {
+        interleaved[2 * i] = left;
+        interleaved[2 * i + 1] = right;
+      }
     }
-    left = knee(left);
-    right = knee(right);
+    if constexpr (!kQuiet) {
+      interleaved[2 * i] = knee(left);
+      interleaved[2 * i + 1] = knee(right);
+    }
   }
+  envelope_ = envelope;
+  holdLeft_ = holdLeft;
+  release_ = release;
 }
 
 }  // namespace pads

@@ -37,8 +37,14 @@ class Limiter {
   void process(float* interleaved, int frames) noexcept;
 
  private:
+  // Frames looked at together: a stretch that stays below a held envelope only counts the hold
+  // down, and one that stays within the threshold needs neither finite() nor the knee.
+  static constexpr int kStretchFrames = 16;
+
   // How much of the envelope the release from `envelope` keeps from one frame to the next.
   float releaseFrom(float envelope) const noexcept;
+  template <bool kQuiet>
+  void processStretch(float* interleaved, int frames) noexcept;
 
   int holdFrames_;  // how long the envelope holds a peak before it falls
   int holdLeft_ = 0;

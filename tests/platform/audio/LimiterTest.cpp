@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "platform/audio/Sound.h"
@@ -120,6 +122,45 @@ TEST(Limiter, IsBackAtExactlyUnityWithinHoldAndReleaseAfterABurstOfAnyHeight) {
     const auto recovered =
         static_cast<size_t>(4800 + (Limiter::kHoldMs + Limiter::kReleaseMs) * kSampleRate / 1000);
     for (size_t i = recovered; i < left.size(); ++i) ASSERT_EQ(out[2 * i], 0.1f) << level << " " << i;
+  }
+}
+
+TEST(Limiter, LimitsTheSameHoweverTheSignalIsCutIntoBlocks) {
+  // Stretches of noise at levels well below, just below, at and far above the threshold (the
+  // loudest with infinities and NaN in it, and followed by one of the releases steeper than
+  // usual), some silent: the limiter works frame by frame, so cutting the signal into blocks
+  // of any size must not change a single sample.
+  const float levels[] = {0.3f, 0.88f, 0.3f,  0.95f, 0.3f, 3.0f,
+                          0.2f, 0.0f,  0.89f, 1e6f,  0.5f, 0.85f};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+  std::vector<float> in;
+  for (int stretch = 0; stretch < 36; ++stretch) {
+    const float level = levels[stretch % std::size(levels)];
+    const int frames = 600 + 337 * (stretch % 5);
+    for (int i = 0; i < frames; ++i) {
+      in.push_back(level * noise(random));
+      in.push_back(level * noise(random));
+      if (level > 1e5f && i % 97 == 0)
+        in.back() = i % 2 ? std::numeric_limits<float>::infinity()
+                          : std::numeric_limits<float>::quiet_NaN();
+    }
+  }
+  const int frames = static_cast<int>(in.size() / 2);
+  const auto limited = [&](int block) {
+    std::vector<float> out = in;
+    Limiter limiter;
+    for (int done = 0; done < frames; done += block)
+      limiter.process(out.data() + 2 * done, std::min(block, frames - done));
+    return out;
+  };
+  const std::vector<float> frameByFrame = limited(1);
+  for (int block : {3, 16, 17, 64, 256, 1000, frames}) {
+    const std::vector<float> out = limited(block);
+    const auto differs = std::mismatch(out.begin(), out.end(), frameByFrame.begin());
+    EXPECT_EQ(differs.first, out.end())
+        << "block " << block << ": sample " << differs.first - out.begin() << " is "
+        << *differs.first << ", frame by frame " << *differs.second;
   }
 }
 
