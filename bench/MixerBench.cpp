@@ -2,12 +2,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
 #include "MixerWorkload.h"
+#include "platform/audio/MixKernel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Sound.h"
 
@@ -45,8 +48,10 @@ void BM_MixerOneSecond(benchmark::State& state) {
 }
 BENCHMARK(BM_MixerOneSecond)->Arg(31)->Arg(4)->Unit(benchmark::kMillisecond);
 
-// The floor: summing the very samples the mixer reads for one second of 31 audible loops plus
-// the one-shots, from the same buffers and positions, with nothing else done.
+// Summing the very samples the mixer reads for one second of 31 audible loops plus the
+// one-shots, from the same buffers and positions, with nothing else done: each loop in one
+// pass. The mixer reads them voice by voice a block at a time, which costs more; its floor is
+// BM_ReadInMixerBlocks.
 void BM_ReadSameSamples(benchmark::State& state) {
   const Workload& w = workload();
   int64_t position = 0;
@@ -74,6 +79,68 @@ void BM_ReadSameSamples(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytesPerSecond(kLoops));
 }
 BENCHMARK(BM_ReadSameSamples)->Unit(benchmark::kMillisecond);
+
+// The floor in the mixer's own shape: the same voices in the same order, each read from where
+// it stands, wrapping at its sound's end, and added into one output block of kBlock frames,
+// cleared before each block, as BM_MixerOneSecond/31 does; no gain, peaks or limiter. With
+// `prefetch` it asks for the samples a block ahead as the mixer's loop does, without it it
+// leaves that to the CPU. The mixer's time over the prefetching one is what its own work costs.
+void BM_ReadInMixerBlocks(benchmark::State& state, bool prefetch) {
+  const Workload& w = workload();
+  struct Reader {
+    const float* samples;
+    const float* end;
+    int64_t frames;
+    int64_t position;
+  };
+  std::vector<Reader> loops;
+  for (const Sound& loop : w.loops) {
+    const float* samples = loop.samples.data();
+    loops.push_back({samples, samples + loop.samples.size(), loop.frames(), 0});
+  }
+  std::vector<float> out(kBlock * kChannels);
+  // Sums a cache line at a time in four 16-byte vectors, as the mixer's loop does.
+  using F4 = float __attribute__((vector_size(16)));
+  const auto add = [&out, prefetch](const float* in, const float* end, int64_t at, int64_t frames) {
+    float* sum = out.data() + 2 * at;
+    constexpr int64_t kLine = kernel::kCacheLineFloats;
+    int64_t i = 0;
+    for (; i + kLine <= 2 * frames; i += kLine) {
+      if (prefetch) kernel::prefetchAhead(in + i, end);
+      for (int k = 0; k < kLine; k += 4) {
+        F4 a, b;
+        std::memcpy(&a, in + i + k, sizeof a);
+        std::memcpy(&b, sum + i + k, sizeof b);
+        b += a;
+        std::memcpy(sum + i + k, &b, sizeof b);
+      }
+    }
+    for (; i < 2 * frames; ++i) sum[i] += in[i];
+  };
+  for (auto _ : state) {
+    for (int64_t done = 0; done < kSecond; done += kBlock) {
+      std::fill(out.begin(), out.end(), 0.0f);
+      for (Reader& r : loops) {
+        for (int64_t filled = 0; filled < kBlock;) {
+          const int64_t n = std::min(kBlock - filled, r.frames - r.position);
+          add(r.samples + 2 * r.position, r.end, filled, n);
+          filled += n;
+          r.position = (r.position + n) % r.frames;
+        }
+      }
+      // The one-shots, started at the top of the second, until they end.
+      for (const Sound& oneShot : w.oneShots) {
+        const int64_t n = std::min<int64_t>(kBlock, oneShot.frames() - done);
+        const float* samples = oneShot.samples.data();
+        if (n > 0) add(samples + 2 * done, samples + oneShot.samples.size(), 0, n);
+      }
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * bytesPerSecond(kLoops));
+}
+BENCHMARK_CAPTURE(BM_ReadInMixerBlocks, plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadInMixerBlocks, prefetch, true)->Unit(benchmark::kMillisecond);
 
 // Times one displayed frame's mixer work, apart: `appWork` and the commit on the app thread
 // (appSide), or the block that applies them on the audio thread.

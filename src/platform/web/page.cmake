@@ -70,9 +70,12 @@ foreach(name ${sound_names})
 endforeach()
 add_custom_target(page ALL DEPENDS ${page_outputs} mixer_worklet)
 
-# The mixer's benchmark second for node, beside the native one (bench/node), linked as the page is.
-add_executable(mixer_second ${PROJECT_SOURCE_DIR}/bench/node/mixer_second.cpp)
-target_link_libraries(mixer_second PRIVATE platform_audio)
+# The mixer's benchmark second for node, beside the native one (bench/node): the mixer's
+# sources built into it, optimised and with wasm SIMD as in the audio worklet's module.
+file(GLOB mixer_second_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/audio/*.cpp)
+add_executable(mixer_second ${PROJECT_SOURCE_DIR}/bench/node/mixer_second.cpp ${mixer_second_sources})
+target_include_directories(mixer_second PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(mixer_second PRIVATE -O3 -msimd128)
 set_target_properties(mixer_second PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-target_link_options(mixer_second PRIVATE -O1 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
-  -sINITIAL_MEMORY=134217728 -sPTHREAD_POOL_SIZE=0 -sEXIT_RUNTIME=1)
+target_link_options(mixer_second PRIVATE -O3 -msimd128 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
+  -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=1)
