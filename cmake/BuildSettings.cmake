@@ -30,13 +30,9 @@ set(looppads_string_settings LOOPPADS_PLAY_APP_ID LOOPPADS_PROMO_APP_ID LOOPPADS
   LOOPPADS_PUBLISHER LOOPPADS_FACEBOOK_PAGE LOOPPADS_STORE_WEBSITE LOOPPADS_FACEBOOK_SHARE
   LOOPPADS_TWITTER_SHARE LOOPPADS_GOOGLE_SHARE LOOPPADS_AD_UNIT_DEFAULT
   LOOPPADS_AD_UNIT_INTERSTITIAL LOOPPADS_AD_UNIT_BANNER)
-foreach(setting ${looppads_string_settings})
-  # The values become C++ string literals: quotes, backslashes and control characters have no
-  # place in them.
-  if("${${setting}}" MATCHES "[\"\\\\\n\r\t]" OR "${${setting}}" STREQUAL "")
-    message(FATAL_ERROR "${setting} must be a non-empty value without quotes, backslashes or control characters")
-  endif()
-endforeach()
+# Values become C++ string literals and addresses: each is checked for what it may hold.
+include(${CMAKE_CURRENT_LIST_DIR}/CheckSettings.cmake)
+looppads_check_settings()
 foreach(setting LOOPPADS_ADS_AVAILABLE LOOPPADS_ADS_SUCCEED)
   if(${setting})
     set(${setting}_VALUE true)
