@@ -2,10 +2,12 @@
 """Serves the built page from one folder, for trying it out locally or on a phone.
 
 Any static web server serves the page as it is; this one adds the types of its files and keeps
-the browser's own cache out of the service worker's way. Only files inside the folder are served.
+the browser's own cache out of the service worker's way. Only files inside the folder are served,
+and no folder is listed.
 
 By default it listens on 127.0.0.1 only. --lan listens on every interface over HTTPS with a
-self-signed certificate (made with openssl on first use), since a phone's browser plays the
+self-signed certificate for this machine's names and addresses (made with openssl on first
+use, and made again when it nears its end or the machine's names change), since a phone's browser plays the
 sound (the audio worklet) only on a secure address; it refuses the service worker on a
 certificate it does not trust, so there the page neither installs nor starts offline.
 
@@ -14,7 +16,9 @@ Usage: serve_page.py FOLDER [--port N] [--lan]
 import argparse
 import functools
 import http.server
+import ipaddress
 import os
+import re
 import socket
 import ssl
 import subprocess
@@ -31,6 +35,14 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         ".ttf": "font/ttf",
     }
 
+    # A connection that says nothing for this long is closed, so it holds no thread for ever.
+    timeout = 30
+
+    def list_directory(self, path):
+        # A folder without an index is nobody's business.
+        self.send_error(404)
+        return None
+
     def end_headers(self):
         # The service worker decides what is kept; the browser's own cache stays out of the way.
         self.send_header("Cache-Control", "no-cache")
@@ -41,14 +53,82 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(format, *args)
 
 
+# A certificate is made again this long before it ends (phones refuse an expired one).
+RENEW_SECONDS = 30 * 24 * 3600
+# The TLS handshake of a connection must be over by then; one that stalls ends alone.
+HANDSHAKE_SECONDS = 10
+
+
+def machine_names():
+    """The subjectAltName entries of this machine: its names and addresses, as openssl takes them."""
+    names = {"localhost", socket.gethostname(), socket.getfqdn()}
+    addresses = {"127.0.0.1", "::1", lan_address()}
+    for name in list(names):
+        try:
+            addresses.update(info[4][0] for info in socket.getaddrinfo(name, None))
+        except OSError:
+            pass
+    # Only well-formed names and addresses: each becomes part of one openssl argument.
+    dns = sorted(n for n in names if re.fullmatch(r"[A-Za-z0-9](?:[A-Za-z0-9.-]{0,252})", n))
+    ips = []
+    for a in addresses:
+        try:
+            ips.append(ipaddress.ip_address(a.split("%")[0]))
+        except ValueError:
+            pass
+    return ",".join([f"DNS:{n}" for n in dns] + [f"IP:{ip}" for ip in sorted(set(ips), key=str)])
+
+
 def certificate(folder):
-    cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
-    if not (os.path.exists(cert) and os.path.exists(key)):
-        os.makedirs(folder, exist_ok=True)
-        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "365",
-                        "-subj", "/CN=looppads", "-keyout", key, "-out", cert],
-                       check=True, capture_output=True)
+    """The certificate and key in `folder`, made (again) where missing, ending within
+    RENEW_SECONDS, or made for other names than the machine has now."""
+    cert, key, names_file = (os.path.join(folder, f) for f in ("cert.pem", "key.pem", "names.txt"))
+    names = machine_names()
+    current = False
+    if os.path.exists(cert) and os.path.exists(key) and os.path.exists(names_file):
+        with open(names_file, encoding="utf-8") as f:
+            same_names = f.read() == names
+        lasting = subprocess.run(["openssl", "x509", "-checkend", str(RENEW_SECONDS), "-noout", "-in", cert],
+                                 capture_output=True).returncode == 0
+        current = same_names and lasting
+    if not current:
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        old_mask = os.umask(0o077)  # the key is for this user only
+        try:
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "365",
+                            "-subj", "/CN=looppads", "-addext", f"subjectAltName={names}",
+                            "-keyout", key, "-out", cert],
+                           check=True, capture_output=True)
+        finally:
+            os.umask(old_mask)
+        with open(names_file, "w", encoding="utf-8") as f:
+            f.write(names)
     return cert, key
+
+
+class LanServer(http.server.ThreadingHTTPServer):
+    """Serves HTTPS: the TLS handshake runs in each connection's own thread, with a time-out,
+    so a visitor that connects and says nothing holds up nobody else."""
+
+    def __init__(self, address, handler, context):
+        self.context = context
+        super().__init__(address, handler)
+
+    def finish_request(self, request, client_address):
+        request.settimeout(HANDSHAKE_SECONDS)
+        try:
+            connection = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError):
+            return  # a stalled, broken or plain-http handshake: the thread ends, request closes
+        try:
+            connection.settimeout(None)  # the handler sets its own
+            self.RequestHandlerClass(connection, client_address, self)
+        finally:
+            try:
+                connection.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+            connection.close()
 
 
 def lan_address():
@@ -69,15 +149,14 @@ def main():
     args = parser.parse_args()
 
     handler = functools.partial(PageHandler, directory=os.path.abspath(args.folder))
-    host = "0.0.0.0" if args.lan else "127.0.0.1"
-    server = http.server.ThreadingHTTPServer((host, args.port), handler)
     if args.lan:
         cert, key = certificate(os.path.join(os.path.dirname(os.path.abspath(args.folder)), "cert"))
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
+        server = LanServer(("0.0.0.0", args.port), handler, context)
         address = f"https://{lan_address()}:{server.server_port}/"
     else:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
         address = f"http://127.0.0.1:{server.server_port}/"
     print(f"Serving the toy at {address}", flush=True)
     try:
