@@ -3,7 +3,11 @@
 three-by-three block of lit pads in the colours of the three pad families (drums, extras, song),
 each with the vertical gradient the layout gives it. Writes a square PNG.
 
-Usage: make_icon.py LAYOUT.json SIZE OUT.png
+The plain icon (purpose "any") fills its square with the pads; the maskable one keeps them
+inside the circle of 40% of its size round the centre that a launcher's mask always leaves,
+with the background running out to the edges.
+
+Usage: make_icon.py LAYOUT.json SIZE OUT.png [--maskable]
 """
 import json
 import struct
@@ -26,13 +30,14 @@ def round_rect_coverage(px, py, x, y, w, h, r):
     return min(max(0.5 - distance, 0.0), 1.0)
 
 
-def draw(layout, size):
+def draw(layout, size, maskable=False):
     styles = layout["styles"]
     background = colour(layout["background"])
     families = ["litDrums", "litExtras", "litSong"]
     grid = [[0, 1, 2], [2, 0, 1], [1, 2, 0]]
-    # Kept inside the centre 80% so that a maskable icon's crop never cuts a pad.
-    margin, gap = size * 0.16, size * 0.04
+    # A maskable icon's block reaches 0.36 of its size from the centre at the pads' rounded
+    # corners, inside the safe circle's 0.4.
+    margin, gap = size * (0.24 if maskable else 0.16), size * 0.04
     cell = (size - 2 * margin - 2 * gap) / 3
     radius = cell * 0.18
     pixels = bytearray()
@@ -66,13 +71,16 @@ def png(size, rows):
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    maskable = "--maskable" in args
+    args = [a for a in args if a != "--maskable"]
+    if len(args) != 3:
         sys.exit(__doc__)
-    with open(sys.argv[1], encoding="utf-8") as f:
+    with open(args[0], encoding="utf-8") as f:
         layout = json.load(f)
-    size = int(sys.argv[2])
-    with open(sys.argv[3], "wb") as f:
-        f.write(png(size, draw(layout, size)))
+    size = int(args[1])
+    with open(args[2], "wb") as f:
+        f.write(png(size, draw(layout, size, maskable)))
 
 
 if __name__ == "__main__":

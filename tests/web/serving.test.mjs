@@ -19,11 +19,13 @@ test('the page starts again without a network once it has been visited', async (
     });
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'landscape');
-    assert.deepEqual(manifest.icons.map((i) => i.sizes), ['192x192', '512x512']);
+    assert.deepEqual(manifest.icons.map((i) => `${i.sizes} ${i.purpose}`), ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable']);
     // Installed and holding everything it precaches.
     await page.waitForFunction(async () => {
       const registration = await navigator.serviceWorker.ready;
-      const cache = await caches.open('looppads-v1');
+      const name = (await caches.keys()).find((n) => n.startsWith('looppads-'));
+      if (!name) return false;
+      const cache = await caches.open(name);
       return registration.active && (await cache.keys()).length >= 46 && navigator.serviceWorker.controller;
     }, null, { timeout: patience, polling: 200 });
 

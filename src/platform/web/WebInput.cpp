@@ -86,7 +86,9 @@ Point WebInput::toCanvas(long clientX, long clientY) const {
 
 EM_BOOL WebInput::onTouch(int type, const EmscriptenTouchEvent* event, void* self) {
   static_cast<WebInput*>(self)->touch(type, *event);
-  return EM_TRUE;  // no imitated mouse events, no scrolling or zooming
+  // No imitated mouse events, no scrolling or zooming; a touchcancel cannot be cancelled, and
+  // asking the browser to would only log a complaint.
+  return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL WebInput::onMouse(int type, const EmscriptenMouseEvent* event, void* self) {

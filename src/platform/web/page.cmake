@@ -36,39 +36,79 @@ target_link_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions --no-ent
   -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_words)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page)
-set(page_files index.html looppads.css looppads-page.js mixer-worklet.js sw.js manifest.webmanifest)
+set(tools_dir ${PROJECT_SOURCE_DIR}/tools)
 set(font_dir /usr/share/fonts/truetype/dejavu)
+# Debian's own Python, which has Debian's fonttools; Node with Debian's terser (and emscripten's
+# acorn) in /usr/share/nodejs.
+find_program(LOOPPADS_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_program(LOOPPADS_OPUSENC opusenc REQUIRED)
+set(node_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node)
 set(page_outputs)
-foreach(file ${page_files})
+
+# Copied as they are; the scripts minified (the program's own looppads.js is minified by its
+# link).
+foreach(file index.html looppads.css manifest.webmanifest)
   add_custom_command(OUTPUT ${site}/${file}
     COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/${file} ${site}/${file}
     DEPENDS ${page_dir}/${file})
   list(APPEND page_outputs ${site}/${file})
 endforeach()
-foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
-  add_custom_command(OUTPUT ${site}/fonts/${font}
-    COMMAND ${CMAKE_COMMAND} -E copy ${font_dir}/${font} ${site}/fonts/${font}
-    DEPENDS ${font_dir}/${font})
-  list(APPEND page_outputs ${site}/fonts/${font})
+foreach(file looppads-page.js mixer-worklet.js)
+  add_custom_command(OUTPUT ${site}/${file}
+    COMMAND ${node_env} ${tools_dir}/minify_js.cjs ${page_dir}/${file} ${site}/${file}
+    DEPENDS ${page_dir}/${file} ${tools_dir}/minify_js.cjs)
+  list(APPEND page_outputs ${site}/${file})
 endforeach()
+
+# The fonts cut down to what the toy can show, as WOFF2.
+foreach(font DejaVuSans DejaVuSans-Bold)
+  add_custom_command(OUTPUT ${site}/fonts/${font}.woff2
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/fonts
+    COMMAND ${LOOPPADS_SYSTEM_PYTHON} ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${font_dir}/${font}.ttf ${site}/fonts/${font}.woff2
+    DEPENDS ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${font_dir}/${font}.ttf)
+  list(APPEND page_outputs ${site}/fonts/${font}.woff2)
+endforeach()
+
 foreach(size 192 512)
-  add_custom_command(OUTPUT ${site}/icons/icon-${size}.png
+  add_custom_command(OUTPUT ${site}/icons/icon-${size}.png ${site}/icons/maskable-${size}.png
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons
-    COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${size} ${site}/icons/icon-${size}.png
-    DEPENDS ${PROJECT_SOURCE_DIR}/tools/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json)
-  list(APPEND page_outputs ${site}/icons/icon-${size}.png)
+    COMMAND python3 ${tools_dir}/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${size} ${site}/icons/icon-${size}.png
+    COMMAND python3 ${tools_dir}/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${size} ${site}/icons/maskable-${size}.png --maskable
+    DEPENDS ${tools_dir}/make_icon.py ${PROJECT_SOURCE_DIR}/assets/layout.json)
+  list(APPEND page_outputs ${site}/icons/icon-${size}.png ${site}/icons/maskable-${size}.png)
 endforeach()
+
+# The manifest's screenshots, for the browser's install sheet (never cached for offline use).
+add_custom_command(OUTPUT ${site}/screenshots/wide.png ${site}/screenshots/phone.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${site}/screenshots/wide.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${page_dir}/screenshots/phone.png ${site}/screenshots/phone.png
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${page_dir}/screenshots/phone.png)
+list(APPEND page_outputs ${site}/screenshots/wide.png ${site}/screenshots/phone.png)
+
+# The page's sounds: Ogg Opus at 160 kbit/s, about a fifth of the 24-bit FLAC pack, decoded to
+# each loop's exact length and without a step at its seam in every engine (measured by
+# bench/web/decode_check.py).
 set(sound_names stomp bd)
 foreach(pad RANGE 1 31)
   list(APPEND sound_names b${pad})
 endforeach()
+set(sound_outputs)
 foreach(name ${sound_names})
-  add_custom_command(OUTPUT ${site}/sounds/${name}.flac
-    COMMAND ${CMAKE_COMMAND} -E copy ${LOOPPADS_SOUNDS}/${name}.flac ${site}/sounds/${name}.flac
+  add_custom_command(OUTPUT ${site}/sounds/${name}.opus
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/sounds
+    COMMAND ${LOOPPADS_OPUSENC} --quiet --bitrate 160 --comp 10 ${LOOPPADS_SOUNDS}/${name}.flac ${site}/sounds/${name}.opus
     DEPENDS ${LOOPPADS_SOUNDS}/${name}.flac)
-  list(APPEND page_outputs ${site}/sounds/${name}.flac)
+  list(APPEND sound_outputs ${site}/sounds/${name}.opus)
 endforeach()
-add_custom_target(page ALL DEPENDS ${page_outputs} mixer_worklet)
+
+# Last, the version: site.json and the service worker, named by a hash of every file above.
+add_custom_command(OUTPUT ${site}/site.json ${site}/sw.js
+  COMMAND ${CMAKE_COMMAND} -E remove -f ${site}/sw.js
+  COMMAND python3 ${tools_dir}/site_version.py ${site} ${page_dir}/sw.js
+  COMMAND ${node_env} ${tools_dir}/minify_js.cjs ${site}/sw.js ${site}/sw.js
+  DEPENDS ${page_outputs} ${sound_outputs} looppads mixer_worklet ${page_dir}/sw.js ${tools_dir}/site_version.py
+    ${tools_dir}/minify_js.cjs)
+add_custom_target(page ALL DEPENDS ${page_outputs} ${sound_outputs} ${site}/site.json ${site}/sw.js mixer_worklet)
 
 # The mixer's benchmark second for node, beside the native one (bench/node): the mixer's
 # sources built into it, optimised and with wasm SIMD as in the audio worklet's module.

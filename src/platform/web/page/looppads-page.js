@@ -2,7 +2,8 @@
 // html5.h does not cover. The program (looppads.js and looppads.wasm) calls into `LoopPads`;
 // everything the toy does is decided there, not here.
 //
-//   start-up     what the page needs, the program, the sounds decoded at 48 kHz
+//   start-up     what the page needs, the program, the sounds decoded at 48 kHz, the loading
+//                screen's bar and what it says when something fails
 //   audio        the AudioContext and the worklet that renders the mixer (mixer-worklet.js),
 //                which holds the sounds and gets the mixer's states by message
 //   drawing      shape images and labels on the 2D canvas
@@ -16,21 +17,98 @@ var LoopPads = (() => {
   const ctx = canvas.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
   const status = document.getElementById('status');
+  const message = document.getElementById('message');
+  const retry = document.getElementById('retry');
   const missing = missingFeature();
-  const audio = missing ? null : new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+  const audio = missing ? null : openContext();
   const decoded = {};
   let worklet = null;  // resolves to the worklet's node once it runs
   let node = null;
   let ended = false;
+  let started = false;
 
-  function fail(message) {
-    console.error('looppads: ' + message);
-    status.textContent = 'The toy cannot start: ' + message;
+  // `again`: the failure may pass (a file that did not arrive), so the page offers to try again.
+  function fail(what, again = false) {
+    console.error('looppads: ' + what);
+    message.textContent = 'The toy cannot start: ' + what;
     status.className = 'error';
     status.hidden = false;
+    retry.hidden = !again;
   }
+  retry.addEventListener('click', () => location.reload());
 
   // ---- start-up ----
+
+  // A browser may refuse a context where the phone has no sound output at all.
+  function openContext() {
+    try {
+      return new AudioContext({ sampleRate: 48000, latencyHint: 'interactive' });
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The loading bar: the share of the bytes to load that have arrived, then of the sounds
+  // decoded. The sizes come from site.json, written with the build, so the bar never runs
+  // back as files start; without it each file counts from its first answer.
+  const site = fetch('site.json')
+    .then((response) => (response.ok ? response.json() : null))
+    .catch(() => null);
+  const progress = { received: 0, total: 0, decoded: 0, decodedTotal: 0 };
+
+  function showProgress() {
+    if (status.className === 'error') return;
+    const share = progress.total ? 0.85 * (progress.received / progress.total) + 0.15 * (progress.decoded / Math.max(1, progress.decodedTotal)) : 0;
+    const percent = Math.min(100, Math.floor(100 * share));
+    document.getElementById('filled').style.width = percent + '%';
+    document.getElementById('bar').setAttribute('aria-valuenow', percent);
+    message.textContent = (progress.received < progress.total ? 'Loading the sounds… ' : 'Getting the sounds ready… ') + percent + '%';
+  }
+
+  // Fetches a file, counting its bytes into the bar as they arrive.
+  async function fetchCounted(file, size) {
+    let response;
+    try {
+      response = await fetch(file);
+    } catch (e) {
+      throw new LoadError(`${file} did not arrive. Check the connection, then try again.`);
+    }
+    if (!response.ok) throw new LoadError(`${file} did not arrive (the server answered ${response.status}). Try again in a moment.`);
+    if (!size) {
+      size = Number(response.headers.get('Content-Length')) || 0;
+      progress.total += size;
+    }
+    if (!response.body || !response.body.getReader) {
+      const bytes = await response.arrayBuffer();
+      progress.received += size;
+      showProgress();
+      return bytes;
+    }
+    const reader = response.body.getReader();
+    const chunks = [];
+    let length = 0;
+    try {
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        length += value.length;
+        progress.received += Math.min(value.length, Math.max(0, size - (length - value.length)));
+        showProgress();
+      }
+    } catch (e) {
+      throw new LoadError(`${file} did not arrive whole. Check the connection, then try again.`);
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    return bytes.buffer;
+  }
+
+  class LoadError extends Error {}
 
   // The sound plays in an audio worklet, which browsers offer only to a page from a secure
   // address (https, or this very machine); said in words for whoever holds the phone.
@@ -41,14 +119,19 @@ var LoopPads = (() => {
     return null;
   }
 
+  function unplayable() {
+    return 'this phone gives the page no sound output. Check that a speaker or headphones are there, then try again.';
+  }
+
   function loadProgram() {
-    if (missing) {
-      fail(missing);
+    if (missing || !audio) {
+      fail(missing || unplayable(), !missing);
       return;
     }
+    message.textContent = 'Loading…';
     const script = document.createElement('script');
     script.src = 'looppads.js';
-    script.onerror = () => fail('looppads.js cannot be loaded');
+    script.onerror = () => fail('looppads.js did not arrive. Check the connection, then try again.', true);
     document.body.append(script);
   }
 
@@ -58,15 +141,19 @@ var LoopPads = (() => {
     onAbort: (what) => fail('stopped (' + what + ')'),
   };
 
-  async function fetchSound(name) {
-    const file = 'sounds/' + name + '.flac';
-    const response = await fetch(file);
-    if (!response.ok) throw new Error(file + ': ' + response.status + ' ' + response.statusText);
+  // The page's sounds are Ogg Opus at 48 kHz (the desktop keeps its FLAC files): every engine
+  // decodes them to the loop's exact length (bench/web/decode_check.py measures it).
+  async function fetchSound(name, sizes) {
+    const file = 'sounds/' + name + '.opus';
+    const bytes = await fetchCounted(file, sizes[file] && sizes[file][0]);
     try {
       // A 48 kHz context decodes at 48 kHz: every loop keeps its exact length.
-      return await audio.decodeAudioData(await response.arrayBuffer());
+      return await audio.decodeAudioData(bytes);
     } catch (e) {
-      throw new Error(file + ': cannot be decoded (' + e.message + ')');
+      throw new Error(file + ' cannot be played by this browser (' + e.message + ')');
+    } finally {
+      progress.decoded++;
+      showProgress();
     }
   }
 
@@ -86,10 +173,15 @@ var LoopPads = (() => {
 
   async function loadSounds(names, voices) {
     try {
-      worklet = openWorklet(voices, names.length);
+      const sizes = ((await site) || { files: {} }).files;
+      progress.decodedTotal = names.length;
+      for (const name of names) progress.total += (sizes['sounds/' + name + '.opus'] || [0])[0];
+      progress.total += (sizes['mixer_worklet.wasm'] || [0])[0];
+      showProgress();
+      worklet = openWorklet(voices, names.length, sizes);
       const lengths = await Promise.all(
         names.map(async (name, index) => {
-          const buffer = await fetchSound(name);
+          const buffer = await fetchSound(name, sizes);
           await worklet;
           handOver(index, name, buffer);
           return buffer.length;
@@ -98,10 +190,12 @@ var LoopPads = (() => {
       lengths.forEach((frames, index) => Module._looppads_sound_decoded(index, frames));
       await Promise.all([document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
       status.hidden = true;
+      started = true;
       Module._looppads_sounds_loaded();
       if (testing) window.looppadsTest = testHooks(performance.now());
+      keepForOffline();
     } catch (e) {
-      fail(e.message);
+      fail(e.message, e instanceof LoadError);
     }
   }
 
@@ -111,13 +205,12 @@ var LoopPads = (() => {
 
   // The worklet's node, made as soon as the sounds are asked for, so that each can be handed
   // over as it is decoded.
-  async function openWorklet(voices, sounds) {
+  async function openWorklet(voices, sounds, sizes) {
     const [wasm] = await Promise.all([
-      fetch('mixer_worklet.wasm').then((response) => {
-        if (!response.ok) throw new Error('mixer_worklet.wasm: ' + response.status + ' ' + response.statusText);
-        return response.arrayBuffer();
+      fetchCounted('mixer_worklet.wasm', (sizes['mixer_worklet.wasm'] || [0])[0]),
+      audio.audioWorklet.addModule('mixer-worklet.js').catch(() => {
+        throw new LoadError('mixer-worklet.js did not arrive. Check the connection, then try again.');
       }),
-      audio.audioWorklet.addModule('mixer-worklet.js'),
     ]);
     node = new AudioWorkletNode(audio, 'looppads-mixer', {
       numberOfInputs: 0,
@@ -167,6 +260,37 @@ var LoopPads = (() => {
   // once; elsewhere this waits for the first touch, click or key.
   function openAudio() {
     if (!ended) audio.resume().catch(() => {});
+  }
+
+  // Where a touch asked for the sound and it does not play (no output device, the browser
+  // refused, or the context stays suspended), the page says so over the toy until it plays.
+  const noSound = document.getElementById('nosound');
+  const kSoundGraceMs = 2000;
+  let soundCheck = 0;
+
+  function sayNoSound(why) {
+    if (ended || audio.state === 'running') return;
+    noSound.textContent = why;
+    noSound.hidden = false;
+  }
+
+  function askForSound() {
+    audio.resume().catch((e) =>
+      sayNoSound('No sound: the browser did not let the toy play (' + (e && e.message ? e.message : 'refused') + '). Tap the screen to try again.'),
+    );
+    clearTimeout(soundCheck);
+    soundCheck = setTimeout(
+      () => sayNoSound('No sound: the browser has not started the toy’s sound. Check that the phone’s sound is on and that a speaker or headphones are there, then tap the screen again.'),
+      kSoundGraceMs,
+    );
+  }
+
+  if (audio) {
+    audio.addEventListener('statechange', () => {
+      if (audio.state !== 'running') return;
+      clearTimeout(soundCheck);
+      noSound.hidden = true;
+    });
   }
 
   function sendState(words, count) {
@@ -301,7 +425,10 @@ var LoopPads = (() => {
 
   function answerGesture(event) {
     if (ended || !audio) return;
-    if (audio.state === 'suspended') audio.resume();
+    if (audio.state !== 'running' && audio.state !== 'closed') {
+      if (started) askForSound();
+      else audio.resume().catch(() => {});
+    }
     if (event.type === 'touchend') {
       if (!askedFullScreen && document.fullscreenEnabled && !document.fullscreenElement) {
         askedFullScreen = true;
@@ -390,11 +517,27 @@ var LoopPads = (() => {
     keys.blur();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     canvas.hidden = true;
+    noSound.hidden = true;
     document.getElementById('ended').hidden = false;
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js').catch(() => {});
+  // The service worker keeps the toy for offline starts (sw.js). It is registered once the toy
+  // has loaded, so that its copy of every file, fetched beside the page's own, finds them in the
+  // browser's cache rather than competing with the first load. A new version that takes over
+  // while this page still loads would hand it files of two versions: the page starts again.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
+  if ('serviceWorker' in navigator) {
+    const hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (hadController && !started && !ended) location.reload();
+    });
+    // A returning visit looks for a new version at once.
+    if (hadController) navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
   loadProgram();
 
   // What the browser tests read (pages opened with ?test), from the moment the toy has started.

@@ -1,51 +1,76 @@
-// Keeps the toy for a phone without a network: the page, the program and the sounds are cached
-// on the first visit. The page and the program come from the network while there is one, so
-// a new build shows at once; the sounds, fonts and icons come from the cache.
+// Keeps the toy for a phone without a network, one whole version at a time.
+//
+// The build fills in SITE (tools/site_version.py): the version, named by a hash of the files
+// it serves, and each file's size and SHA-256. A new build is therefore a new worker: the
+// browser installs it beside the old one, and it fetches every file of its version, each
+// checked against its hash (a stale copy from the browser's own cache is fetched again), into
+// a cache of its own. Only a complete version takes over; it does so at once, and deletes
+// every older version's cache. Until then the old version goes on serving, whole.
+//
+// Only the page's own files are answered from the cache: the page itself (its address with
+// any query answers with index.html, which is never stored twice), and the files the version
+// lists, at their exact addresses. Everything else goes to the network untouched and is
+// never stored.
 'use strict';
 
-const CACHE = 'looppads-v1';
-const PROGRAM = ['./', 'index.html', 'looppads.css', 'looppads-page.js', 'looppads.js', 'looppads.wasm', 'mixer-worklet.js', 'mixer_worklet.wasm', 'manifest.webmanifest'];
-const SOUNDS = [...Array.from({ length: 31 }, (_, i) => `sounds/b${i + 1}.flac`), 'sounds/stomp.flac', 'sounds/bd.flac'];
-const STILL = ['fonts/DejaVuSans.ttf', 'fonts/DejaVuSans-Bold.ttf', 'icons/icon-192.png', 'icons/icon-512.png', ...SOUNDS];
+const SITE = '@SITE@';
+const PREFIX = 'looppads-';
+const CACHE = PREFIX + SITE.version;
+const FILES = Object.keys(SITE.files);
+const scope = new URL(self.registration.scope);
+
+async function fetchChecked(path) {
+  const [, integrity] = SITE.files[path];
+  try {
+    return await fetch(path, { integrity });
+  } catch (e) {
+    // Most often a copy of the last version in the browser's own cache: fetched afresh.
+    return fetch(path, { integrity, cache: 'reload' });
+  }
+}
+
+async function install() {
+  const cache = await caches.open(CACHE);
+  const responses = await Promise.all(
+    [...FILES, 'site.json'].map(async (path) => {
+      const response = path === 'site.json' ? await fetch(path, { cache: 'no-cache' }) : await fetchChecked(path);
+      if (!response.ok) throw new Error(`${path}: ${response.status}`);
+      return [path, response];
+    }),
+  );
+  await Promise.all(responses.map(([path, response]) => cache.put(new URL(path, scope).href, response)));
+}
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll([...PROGRAM, ...STILL])).then(() => self.skipWaiting()));
+  event.waitUntil(install().then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     caches
       .keys()
-      .then((names) => Promise.all(names.filter((name) => name !== CACHE).map((name) => caches.delete(name))))
+      .then((names) => Promise.all(names.filter((name) => name.startsWith(PREFIX) && name !== CACHE).map((name) => caches.delete(name))))
       .then(() => self.clients.claim()),
   );
 });
 
-async function fromNetworkFirst(request) {
-  const cache = await caches.open(CACHE);
-  try {
-    const response = await fetch(request);
-    if (response.ok) cache.put(request, response.clone());
-    return response;
-  } catch (e) {
-    const cached = await cache.match(request, { ignoreSearch: true });
-    if (cached) return cached;
-    throw e;
-  }
+// The cached address that answers a request, or null where the network answers.
+function cachedAddress(request) {
+  if (request.method !== 'GET') return null;
+  const url = new URL(request.url);
+  if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
+  const path = url.pathname.slice(scope.pathname.length);
+  if (request.mode === 'navigate' && (path === '' || path === 'index.html')) return new URL('index.html', scope).href;
+  if (url.search || !(path in SITE.files || path === 'site.json')) return null;
+  return url.href;
 }
 
-async function fromCacheFirst(request) {
-  const cache = await caches.open(CACHE);
-  const cached = await cache.match(request);
-  if (cached) return cached;
-  const response = await fetch(request);
-  if (response.ok) cache.put(request, response.clone());
-  return response;
+async function answer(request, address) {
+  const cached = await caches.open(CACHE).then((cache) => cache.match(address));
+  return cached || fetch(request);
 }
 
 self.addEventListener('fetch', (event) => {
-  const url = new URL(event.request.url);
-  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  const still = STILL.some((path) => url.pathname.endsWith('/' + path));
-  event.respondWith(still ? fromCacheFirst(event.request) : fromNetworkFirst(event.request));
+  const address = cachedAddress(event.request);
+  if (address) event.respondWith(answer(event.request, address));
 });
