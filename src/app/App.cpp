@@ -61,6 +61,8 @@ void App::startup() {
   stutter_.hideContainer();
   frame_.mixnum = 4;
   // Touch input already arrives as separate touch points, the first finger also as the mouse.
+  // A finger takes the control nearest it in the free space of a fingertip around each one.
+  services_.scene.setFingertip(Scene::kLayoutFingertip);
   softKeyboard_.createField();
   softKeyboard_.setupButtons();
   volumeView_.setupKnobs();

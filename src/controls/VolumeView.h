@@ -19,7 +19,9 @@ class VolumeView {
   bool open() const { return !vcontrol_.visible(); }
 
   // Start-up: hide every slider part and lit layer (the view starts closed); give the knobs
-  // the button look; set each knob's drag range and connect its handlers.
+  // the button look; set each knob's drag range, its touch area (its slider's whole column,
+  // at least a fingertip each way: a finger that comes down anywhere there grabs the knob,
+  // which then follows it from where it stood) and connect its handlers.
   void hideSliders();
   void setupKnobs();
 

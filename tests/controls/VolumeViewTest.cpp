@@ -129,5 +129,66 @@ TEST(VolumeViewStopAll, KnobsGoHomeButPadThirtyOneKeepsItsPlace) {
   EXPECT_DOUBLE_EQ(h.pad(31).knob->y(), knob31);
 }
 
+// A phone held across shows the 800-unit layout on 412 CSS px.
+constexpr double kUnitsPerCssPixel = 800.0 / 412;
+
+struct FingerCase {
+  const char* where;
+  int pad;
+  double dx, dy;  // CSS px from the knob's centre
+};
+
+class KnobTouchArea : public testing::TestWithParam<FingerCase> {};
+
+// The knob is drawn 14.6 x 5.9 CSS px; a finger lands anywhere in its slider's column, also a
+// little beside it, and grabs it: the knob follows the finger from where it stood.
+TEST_P(KnobTouchArea, AFingerThereGrabsTheKnob) {
+  AppHarness h;
+  h.touch("vcontrol");
+  Pad& p = h.pad(GetParam().pad);
+  const KnobAt at = knobCentre(p);
+  const double x = at.x + GetParam().dx * kUnitsPerCssPixel;
+  const double y = at.y + GetParam().dy * kUnitsPerCssPixel;
+  const double home = p.knob->y();
+  h.platform.pointerDown(1, x, y);
+  h.platform.pointerMove(1, x, y + 12);
+  EXPECT_NEAR(p.knob->y(), home + 12, 1e-9);
+  h.platform.pointerUp(1, x, y + 12);
+  EXPECT_TRUE(h.pad(GetParam().pad).hup) << "the pad under the column stays off";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VolumeView, KnobTouchArea,
+    testing::Values(FingerCase{"on", 5, 0, 0}, FingerCase{"below", 5, 0, 8 + 3},
+                    FingerCase{"beside", 5, 10 + 7.3, 0}, FingerCase{"above", 5, -4, -5},
+                    FingerCase{"lowBeside", 5, -20, 25}, FingerCase{"bottomRowAbove", 21, 5, -15},
+                    FingerCase{"bottomRowBeside", 21, -20, 10}, FingerCase{"middle", 31, 20, 30},
+                    FingerCase{"lastColumn", 15, 20, 10}),
+    [](const auto& c) { return std::string(c.param.where); });
+
+TEST(VolumeViewTouch, NeighbouringColumnsSplitBetweenTheirKnobsAndThePadKeepsItsLowerPart) {
+  AppHarness h;
+  h.touch("vcontrol");
+  // Each knob's touch area is a fingertip square at least, where no neighbour's is nearer.
+  for (int n = 1; n <= 31; ++n) {
+    const auto& area = h.pad(n).knob->touchArea();
+    ASSERT_TRUE(area.has_value()) << n;
+    EXPECT_GE(area->w, 44 * kUnitsPerCssPixel) << n;
+    EXPECT_GE(area->h, 44 * kUnitsPerCssPixel) << n;
+    EXPECT_GE(area->y, 0) << n;
+    EXPECT_LE(area->y + area->h, h.scene().height()) << n;
+  }
+  const Rect five = h.pad(5).knob->screenRect(), six = h.pad(6).knob->screenRect();
+  const double between = (five.x + five.w + six.x) / 2, y = five.y + 20;
+  EXPECT_EQ(h.scene().fingerHitTest(between - 2, y), h.pad(5).knob);
+  EXPECT_EQ(h.scene().fingerHitTest(between + 2, y), h.pad(6).knob);
+  // Below the column the pad is the pad's.
+  const Rect pad5 = h.pad(5).happer->screenRect();
+  h.platform.pointerDown(1, pad5.x + pad5.w / 2, pad5.y + pad5.h - 10);
+  h.platform.pointerUp(1, pad5.x + pad5.w / 2, pad5.y + pad5.h - 10);
+  EXPECT_FALSE(h.pad(5).hup);
+  EXPECT_DOUBLE_EQ(h.pad(5).knob->y(), 11.1);
+}
+
 }  // namespace
 }  // namespace pads

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,11 +69,29 @@ struct AppHarness {
   Element& element(const std::string& name) { return scene().require(name); }
   Pad& pad(int n) { return app.bank().pad(n); }
 
-  // A finger (not the mouse) put down on an element's centre and lifted again.
+  // A finger (not the mouse) put down on an element and lifted again: on its centre, or where
+  // something over it takes the centre (a slider knob's column over a pad), on the point
+  // nearest the centre that a finger takes it at.
   void touch(const std::string& name, int finger = 0) {
-    const Rect r = element(name).screenRect();
-    platform.pointerDown(finger, r.x + r.w / 2, r.y + r.h / 2);
-    platform.pointerUp(finger, r.x + r.w / 2, r.y + r.h / 2);
+    const auto [x, y] = touchPoint(element(name));
+    platform.pointerDown(finger, x, y);
+    platform.pointerUp(finger, x, y);
+  }
+  std::pair<double, double> touchPoint(Element& e) {
+    const Rect r = e.screenRect();
+    const double cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    if (scene().fingerHitTest(cx, cy) == &e) return {cx, cy};
+    std::optional<std::pair<double, double>> best;
+    double bestDistance = 0;
+    for (double y = r.y + 0.5; y < r.y + r.h; y += 2)
+      for (double x = r.x + 0.5; x < r.x + r.w; x += 2) {
+        const double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if ((!best || d < bestDistance) && scene().fingerHitTest(x, y) == &e) {
+          best = {x, y};
+          bestDistance = d;
+        }
+      }
+    return best.value_or(std::pair{cx, cy});
   }
   void touchPad(int n) { touch("happer" + std::to_string(n)); }
 
@@ -80,7 +99,7 @@ struct AppHarness {
   std::pair<double, double> emptySpot() {
     for (double y = 1; y < scene().height(); y += 7)
       for (double x = 1; x < scene().width(); x += 7)
-        if (!scene().hitTest(x, y)) return {x, y};
+        if (!scene().fingerHitTest(x, y)) return {x, y};
     throw std::logic_error("the layout leaves no spot free");
   }
 

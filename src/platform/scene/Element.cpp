@@ -27,6 +27,22 @@ Rect Element::screenRect() const {
   return r;
 }
 
+void Element::setTouchArea(Rect area) {
+  if (!touchArea_) scene_.touchAreas_.push_back(this);
+  touchArea_ = area;
+}
+
+bool Element::reaches(double x, double y) const {
+  if (screenRect().contains(x, y)) return true;
+  if (!touchArea_) return false;
+  Rect area = *touchArea_;
+  for (const Element* p = parent_; p; p = p->parent_) {
+    area.x += p->x_;
+    area.y += p->y_;
+  }
+  return area.contains(x, y);
+}
+
 void Element::setSelected(bool on) {
   selected_ = on;
   if (on && !group_.empty()) scene_.deselectGroup(*this);

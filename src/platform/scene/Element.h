@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,6 +62,13 @@ class Element {
   }
   // The element's rectangle in layout coordinates (its parents' offsets added).
   Rect screenRect() const;
+  // Where a finger takes the element besides its own rectangle, for a control drawn smaller
+  // than a fingertip: a rectangle in its parent's coordinates that stays put when the element
+  // moves (a slider knob's whole column). The scene's hit test honours it (see Scene::hitTest).
+  void setTouchArea(Rect area);
+  const std::optional<Rect>& touchArea() const { return touchArea_; }
+  // Whether the point (layout coordinates) lies in the element's rectangle or its touch area.
+  bool reaches(double x, double y) const;
 
   // Button look: a hand pointer over the element.
   bool buttonMode() const { return buttonMode_; }
@@ -112,6 +120,7 @@ class Element {
   bool visible_ = true;
   double opacity_ = 1;
   double x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  std::optional<Rect> touchArea_;
   bool buttonMode_ = false;
   bool mouseEnabled_ = true;
   std::string group_;

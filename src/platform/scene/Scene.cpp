@@ -50,26 +50,64 @@ Element* hitIn(Element& e, double x, double y) {
   const auto& kids = e.children();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it)
     if (Element* hit = hitIn(**it, x, y)) return hit;
-  if (e.kind() != ElementKind::Container && e.mouseEnabled() && e.screenRect().contains(x, y))
-    return &e;
+  if (e.kind() != ElementKind::Container && e.mouseEnabled() && e.reaches(x, y)) return &e;
   return nullptr;
+}
+
+// How far a point lies from a rectangle (0 inside it), squared.
+double distanceSquared(const Rect& r, double x, double y) {
+  const double dx = std::max({r.x - x, 0.0, x - (r.x + r.w)});
+  const double dy = std::max({r.y - y, 0.0, y - (r.y + r.h)});
+  return dx * dx + dy * dy;
 }
 
 }  // namespace
 
 Element* Scene::hitTest(double x, double y) {
+  Element* hit = nullptr;
   const auto& kids = root_->children();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-    if (Element* hit = hitIn(**it, x, y)) return hit;
-  return nullptr;
+  for (auto it = kids.rbegin(); it != kids.rend() && !hit; ++it) hit = hitIn(**it, x, y);
+  if (!hit || !hit->touchArea() || hit->screenRect().contains(x, y)) return hit;
+  // Taken by its touch area: a neighbour whose area holds the point too may lie nearer.
+  double nearest = distanceSquared(hit->screenRect(), x, y);
+  for (Element* other : touchAreas_) {
+    if (other == hit || !other->mouseEnabled() || !other->shownOnScreen() || !other->reaches(x, y))
+      continue;
+    const double d = distanceSquared(other->screenRect(), x, y);
+    if (d < nearest) {
+      nearest = d;
+      hit = other;
+    }
+  }
+  return hit;
+}
+
+Element* Scene::fingerHitTest(double x, double y) {
+  if (Element* hit = hitTest(x, y)) return hit;
+  if (fingertip_ <= 0) return nullptr;
+  Element* nearest = nullptr;
+  double nearestDistance = 0;
+  for (Element& e : elements_) {
+    if (e.kind() == ElementKind::Container || !e.mouseEnabled() || !e.shownOnScreen()) continue;
+    const Rect r = e.screenRect();
+    const double w = std::max(r.w, fingertip_), h = std::max(r.h, fingertip_);
+    const Rect reach{r.x + r.w / 2 - w / 2, r.y + r.h / 2 - h / 2, w, h};
+    if (!reach.contains(x, y)) continue;
+    const double d = distanceSquared(r, x, y);
+    if (!nearest || d < nearestDistance) {
+      nearest = &e;
+      nearestDistance = d;
+    }
+  }
+  return nearest;
 }
 
 void Scene::raiseWithAncestors(Element* target, PointerEvent event) {
   for (Element* e = target; e && e != root_; e = e->parent()) e->raise(event);
 }
 
-void Scene::updateHover(double x, double y) {
-  Element* now = hitTest(x, y);
+void Scene::updateHover(int finger, double x, double y) {
+  Element* now = hitBy(finger, x, y);
   if (now == hovered_) return;
   Element* before = hovered_;
   hovered_ = now;
@@ -92,11 +130,11 @@ void Scene::pointerDown(int finger, double x, double y) {
   fingersDown_.push_back(finger);
   if (primary) primaryFinger_ = finger;
 
-  Element* target = hitTest(x, y);
+  Element* target = hitBy(finger, x, y);
   if (target) raiseWithAncestors(target, PointerEvent::TouchBegin);
   if (!primary) return;
   lastPointer_ = {x, y};
-  updateHover(x, y);
+  updateHover(finger, x, y);
   // The mouse events of this press go to the element the finger came down on, also when its
   // touch-begin handler has hidden it meanwhile: a button that hides itself and reveals
   // another in its place must not hand the press to the one revealed.
@@ -108,7 +146,7 @@ void Scene::pointerMove(int finger, double x, double y) {
   if (primaryFinger_ != finger) return;
   lastPointer_ = {x, y};
   moveDrag(x, y);
-  updateHover(x, y);
+  updateHover(finger, x, y);
 }
 
 void Scene::pointerUp(int finger, double x, double y) {
@@ -117,7 +155,7 @@ void Scene::pointerUp(int finger, double x, double y) {
   primaryFinger_.reset();
   lastPointer_ = {x, y};
   moveDrag(x, y);
-  Element* target = hitTest(x, y);
+  Element* target = hitBy(finger, x, y);
   Element* pressed = pressed_;
   pressed_ = nullptr;
   if (target) raiseWithAncestors(target, PointerEvent::MouseUp);
@@ -126,7 +164,7 @@ void Scene::pointerUp(int finger, double x, double y) {
     raiseWithAncestors(target, PointerEvent::Click);
   }
   if (finger == kMouse) {
-    updateHover(x, y);
+    updateHover(finger, x, y);
   } else if (hovered_) {
     Element* left = hovered_;
     hovered_ = nullptr;
@@ -138,7 +176,7 @@ void Scene::hover(double x, double y) {
   if (primaryFinger_ && *primaryFinger_ != kMouse) return;  // a touch owns the pointer
   lastPointer_ = {x, y};
   moveDrag(x, y);
-  updateHover(x, y);
+  updateHover(kMouse, x, y);
 }
 
 void Scene::startDrag(Element& element, Rect bounds) {

@@ -70,8 +70,21 @@ class Scene {
   void pointerUp(int finger, double x, double y);
   // A desktop mouse moving with no button down: hover only (over and out).
   void hover(double x, double y);
-  // The topmost element under a point that takes pointer input, if any.
+  // The topmost element under a point that takes pointer input, if any. An element's touch
+  // area counts as the element (Element::setTouchArea), below what is drawn above it; where
+  // the touch areas of several elements hold the point, the one whose own rectangle lies
+  // nearest takes it (neighbouring knobs split the space between them).
   Element* hitTest(double x, double y);
+  // What a finger (not the mouse) at a point takes: the hit test's element; where that finds
+  // none, the element that takes input whose rectangle, grown to a fingertip square around its
+  // centre, holds the point, the nearest of them where several do. A control drawn smaller
+  // than a fingertip so reaches into the free space around it, never into another element.
+  Element* fingerHitTest(double x, double y);
+  // The fingertip, in layout units; 0 (the default) grows nothing.
+  void setFingertip(double size) { fingertip_ = size; }
+  // A fingertip in the app's layout: 44 CSS px (9 mm) on a 6-inch phone held across, whose
+  // 412 CSS px of height show the layout's 800 units: 44 / (412 / 800) = 85.4.
+  static constexpr double kLayoutFingertip = 86;
   // The element under the primary pointer (for the hand cursor), if any.
   const Element* hovered() const { return hovered_; }
 
@@ -92,6 +105,7 @@ class Scene {
   // go to the handlers of that name only; release gives them back to all.
   void holdKeys(std::string name) { keyHolder_ = std::move(name); }
   void releaseKeys() { keyHolder_.clear(); }
+  bool keysHeld() const { return !keyHolder_.empty(); }
 
   // The once-per-frame event of the root element. A handler connected while a frame runs runs
   // from the next frame on.
@@ -116,7 +130,10 @@ class Scene {
   };
 
   void raiseWithAncestors(Element* target, PointerEvent event);
-  void updateHover(double x, double y);
+  void updateHover(int finger, double x, double y);
+  Element* hitBy(int finger, double x, double y) {
+    return finger == kMouse ? hitTest(x, y) : fingerHitTest(x, y);
+  }
   void moveDrag(double x, double y);
   void deselectGroup(const Element& except);
 
@@ -132,6 +149,8 @@ class Scene {
   Element* pressed_ = nullptr;
   Element* hovered_ = nullptr;
   std::optional<Drag> drag_;
+  std::vector<Element*> touchAreas_;  // the elements that have a touch area
+  double fingertip_ = 0;
 
   void raiseKey(KeyEventKind kind, const KeyEvent& event);
 

@@ -201,5 +201,44 @@ TEST(SceneNames, RequireNamesTheMissingElement) {
   EXPECT_THROW(scene.add("present", ElementKind::Picture), std::invalid_argument);
 }
 
+TEST_F(SceneInput, AFingerTakesASmallControlFromTheFreeSpaceAroundIt) {
+  scene.setFingertip(40);
+  // The knob (20 x 10 at 10, 70) reaches 10 beyond its sides and 15 beyond its top and bottom
+  // for a finger; the mouse takes it where it is drawn.
+  struct Case {
+    double x, y;
+    Element* finger;
+    Element* mouse;
+  };
+  const Case cases[] = {
+      {20, 75, knob, knob},       // on it
+      {5, 75, knob, nullptr},     // beside it
+      {20, 58, knob, nullptr},    // above it, in the gap below the left button
+      {20, 49, left, left},       // on the button above: drawn elements keep their own
+      {20, 95, nullptr, nullptr}, // beyond a fingertip
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scene.fingerHitTest(c.x, c.y), c.finger) << c.x << ", " << c.y;
+    EXPECT_EQ(scene.hitTest(c.x, c.y), c.mouse) << c.x << ", " << c.y;
+  }
+  scene.pointerDown(1, 5, 75);
+  scene.pointerUp(1, 5, 75);
+  scene.pointerDown(Scene::kMouse, 5, 75);
+  scene.pointerUp(Scene::kMouse, 5, 75);
+  EXPECT_EQ(log, (Log{"knob.touch", "box.touch", "knob.over", "box.over", "knob.down", "box.down",
+                      "knob.up", "box.up", "knob.click", "box.click", "knob.out", "box.out"}));
+}
+
+TEST_F(SceneInput, ATouchAreaTakesThePointBelowItsElementAndStaysWhenItMoves) {
+  // The right button, under the knob in drawing order, loses what the knob's area holds.
+  knob->setTouchArea({80, -60, 40, 40});
+  EXPECT_EQ(scene.hitTest(110, 5), knob);
+  EXPECT_EQ(scene.hitTest(130, 5), right);
+  knob->setY(30);
+  EXPECT_EQ(scene.hitTest(110, 5), knob);
+  box->setVisible(false);
+  EXPECT_EQ(scene.hitTest(110, 5), right);
+}
+
 }  // namespace
 }  // namespace pads
