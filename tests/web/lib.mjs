@@ -37,10 +37,11 @@ export const phone = {
 // Starts a server of the page on a free port of 127.0.0.1; resolves to { url, stop }, where
 // stop() resolves once the server has gone. By default it is Python's plain static server, as
 // any host would serve the files; `withToyServer` takes the project's own (tools/serve_page.py).
-export function serve(withToyServer = false) {
+// `folder` is the site served, the built one unless given.
+export function serve(withToyServer = false, folder = site) {
   const command = withToyServer
-    ? [path.join(root, 'tools/serve_page.py'), site, '--port', '0']
-    : ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, '0'];
+    ? [path.join(root, 'tools/serve_page.py'), folder, '--port', '0']
+    : ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'];
   return new Promise((resolve, reject) => {
     const server = spawn('python3', command, { stdio: ['ignore', 'pipe', 'ignore'] });
     const gone = new Promise((ended) => server.on('exit', ended));
@@ -77,11 +78,12 @@ export function launch() {
   return chromium.launch({ executablePath, args: ['--no-sandbox'] });
 }
 
-// A new phone page on the toy, loaded and started; `options` go to the browser context.
+// A new phone page on the toy, loaded and started; `options` go to the browser context, but
+// for `from`, an address loaded before the toy (a page for Back to return to).
 // `init` (a function or a list of them) runs in the page before its own scripts, to watch a
 // browser API. Unless `intro` is false, it also waits for the intro to go and closes the house
 // interstitial shown over it, as a person does before playing.
-export async function openToy(browser, url, options = {}, init = [], intro = true) {
+export async function openToy(browser, url, { from, ...options } = {}, init = [], intro = true) {
   const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
   context.setDefaultTimeout(patience);
   const page = await context.newPage();
@@ -91,6 +93,7 @@ export async function openToy(browser, url, options = {}, init = [], intro = tru
   page.logs = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => page.logs.push(m.text()));
+  if (from) await page.goto(from);
   await page.goto(url + '?test');
   await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
   if (intro) await passIntro(page);

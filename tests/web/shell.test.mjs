@@ -2,7 +2,7 @@
 // opener, keep-awake, the soft keyboard, and the end of the toy on going to the background.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { close, element, nextFrames, openToy, pad, pagesAtOnce, phone, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
+import { close, element, nextFrames, openToy, pad, pagesAtOnce, patience, phone, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
 
 const toy = toyUnderTest();
 
@@ -58,6 +58,29 @@ describe('the shell', { concurrency: pagesAtOnce }, () => {
     await waitFor(page, () => looppadsTest.audio.state === 'running');
     await tap(page, 'happer8');
     assert.equal((await pad(page, 8)).hup, false);
+    await close(page);
+  });
+
+  test('Back closes the interstitial as Escape does, and elsewhere leaves the toy', async () => {
+    // A page visited before the toy, for Back to go back to.
+    const before = toy.url + 'manifest.webmanifest';
+    const page = await openToy(toy.browser, toy.url, { from: before }, [], false);
+    const entries = await page.evaluate(() => history.length);
+    // While the interstitial is up, the toy holds a history entry of its own.
+    await waitFor(page, (n) => looppadsTest.element('houseAd').shown && history.length === n + 1, entries);
+    await page.evaluate(() => history.back());
+    await waitFor(page, () => !looppadsTest.element('houseAd').shown && looppadsTest.element('houseBanner').shown);
+    assert.equal(new URL(page.url()).search, '?test');
+    await page.evaluate(() => history.back());
+    await page.waitForURL(before, { timeout: patience });
+    await close(page);
+  });
+
+  test('the interstitial closed by its X takes its history entry with it', async () => {
+    const before = toy.url + 'manifest.webmanifest';
+    const page = await openToy(toy.browser, toy.url, { from: before });
+    await page.evaluate(() => history.back());
+    await page.waitForURL(before, { timeout: patience });
     await close(page);
   });
 

@@ -8,13 +8,44 @@
 #include "platform/screen/TypedKeys.h"
 #include "platform/web/WebSystemServices.h"
 
+// Android's Back (and the browser's own back button) while a screen is up over the toy: one
+// history entry of the toy's own stands for the screen, so Back takes that entry away (a
+// popstate) rather than leaving the page, and the toy hears Escape. A screen closed some other
+// way takes its entry with it, so Back then leaves the page, as on any other.
+EM_JS(void, looppads_hold_back, (int held), {
+  const back = Module.looppadsBack || (Module.looppadsBack = {held: false, skip: 0});
+  if (!back.listening) {
+    back.listening = true;
+    addEventListener("popstate", () => {
+      if (back.skip > 0) {
+        back.skip--;  // the entry of a screen closed otherwise, going
+        return;
+      }
+      if (!back.held) return;
+      back.held = false;
+      Module._looppads_back();
+    });
+  }
+  if (held && !back.held) {
+    back.held = true;
+    history.pushState({looppadsScreen: true}, "");
+  } else if (!held && back.held) {
+    back.held = false;
+    back.skip++;
+    history.back();
+  }
+});
+
 namespace pads {
 namespace {
+
+// Escape, as Back reaches the toy.
+constexpr int kEscapeKeyCode = 27;
 
 // The browser's key code while an input method composes or a phone keyboard types text.
 constexpr unsigned long kComposingKeyCode = 229;
 
-// Where typed() calls from the page script go: the input attached last.
+// Where typed() and Back calls from the page script go: the input attached last.
 WebInput* typedTarget = nullptr;
 
 std::string utf8(char32_t c) {
@@ -158,6 +189,20 @@ void WebInput::typed(char32_t character) {
   raiseKey(false, event);
 }
 
+void WebInput::followBack(bool screenUp) {
+  if (screenUp == backHeld_) return;
+  backHeld_ = screenUp;
+  looppads_hold_back(screenUp ? 1 : 0);
+}
+
+void WebInput::back() {
+  // The browser has taken the entry away already.
+  backHeld_ = false;
+  const KeyEvent escape{kEscapeKeyCode, 0};
+  raiseKey(true, escape);
+  raiseKey(false, escape);
+}
+
 void WebInput::raiseKey(bool down, const KeyEvent& event) {
   sink_.event([&] { router_.key(down, event); });
 }
@@ -166,4 +211,8 @@ void WebInput::raiseKey(bool down, const KeyEvent& event) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_typed(unsigned character) {
   if (pads::typedTarget) pads::typedTarget->typed(static_cast<char32_t>(character));
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_back() {
+  if (pads::typedTarget) pads::typedTarget->back();
 }

@@ -49,6 +49,12 @@ class WebInput {
   void attach(const char* canvasSelector);
   // Stops listening.
   void detach();
+  // Whether a screen that holds the keys (the interstitial) is up, told after every event and
+  // frame: while one is, Back in the browser closes it as Escape does (through a history entry
+  // of the toy's own); elsewhere Back is the browser's.
+  void followBack(bool screenUp);
+  // Back was pressed while a screen was up: raises Escape down and up.
+  void back();
   // A character typed into the invisible text input without a key event of its own: 8 for a
   // deletion, 13 for a line break.
   void typed(char32_t character);
@@ -70,6 +76,7 @@ class WebInput {
   const double& pixelsPerCssPixel_;
   InputRouter router_;
   const char* canvas_ = nullptr;
+  bool backHeld_ = false;
 };
 
 }  // namespace pads

@@ -75,6 +75,7 @@ void WebPlatform::event(const std::function<void()>& handle) {
 
 void WebPlatform::afterWork() {
   WebAudio::send();
+  if (!ended_) input_.followBack(scene_->keysHeld());
   if (ending())
     end();
   else
