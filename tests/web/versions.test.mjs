@@ -1,0 +1,113 @@
+// Versions of the page on a phone: a build is kept whole, a new build replaces it whole, and
+// nothing but the page's own files is kept.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launch, patience, phone, serve, site } from './lib.mjs';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// Names the files in `folder` as a new version, as the build does.
+function deploy(folder) {
+  execFileSync('python3', [path.join(root, 'tools/site_version.py'), folder, path.join(root, 'src/platform/web/page/sw.js')]);
+  return JSON.parse(readFileSync(path.join(folder, 'site.json'), 'utf8'));
+}
+
+// In the page: the names of the toy's caches, and for each file kept in the one named, its
+// SHA-256 as site.json writes it.
+async function kept(name) {
+  const cache = await caches.open(name);
+  const files = {};
+  for (const request of await cache.keys()) {
+    const bytes = await (await cache.match(request)).arrayBuffer();
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    files[new URL(request.url).pathname.slice(1)] = 'sha256-' + btoa(String.fromCharCode(...digest));
+  }
+  return { caches: await caches.keys(), files };
+}
+
+// What the cache of `version` holds: its files, and site.json itself.
+// Waits until the async `condition` (run in the page with `arg`) resolves to true: the
+// browser's waitForFunction takes a promise for a true value.
+async function until(page, condition, arg) {
+  const deadline = Date.now() + patience;
+  for (;;) {
+    if (await page.evaluate(condition, arg).catch(() => false)) return;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + condition);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
+}
+
+function expectedCache(version, siteJson) {
+  return { ...Object.fromEntries(Object.entries(version.files).map(([file, [, hash]]) => [file, hash])), 'site.json': siteJson };
+}
+
+test('a new version with one changed sound and one changed program file replaces the old one whole, and its cache holds only the page', async () => {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'looppads-site-'));
+  cpSync(site, folder, { recursive: true });
+  const a = deploy(folder);
+  const server = await serve(false, folder);
+  const browser = await launch();
+  try {
+    const context = await browser.newContext({ ...phone, serviceWorkers: 'allow' });
+    context.setDefaultTimeout(patience);
+    const page = await context.newPage();
+    const started = () => page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
+    const cacheIs = (name) =>
+      until(page, async (n) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return !!(registration && registration.active && navigator.serviceWorker.controller && (await caches.keys()).join() === n);
+      }, name);
+
+    await page.goto(server.url + '?test');
+    await started();
+    const frames = await page.evaluate(() => looppadsTest.decoded.b5.left.length);
+    await cacheIs('looppads-' + a.version);
+    // Addresses that are not the page's own files go by: query variants, a folder's listing,
+    // a file that no version lists.
+    await page.evaluate(() => Promise.all(['./?from=home', 'index.html?x=1', 'sounds/', 'sounds/b5.opus?v=2', 'site.json?v=1', 'nothing.txt'].map((u) => fetch(u).catch(() => {}))));
+    let cache = await page.evaluate(kept, 'looppads-' + a.version);
+    assert.deepEqual(cache.files, expectedCache(a, cache.files['site.json']));
+
+    // Version B: pad 5's loop encoded again at another rate (the same length), and a changed
+    // page script.
+    const wav = path.join(folder, 'b5.wav');
+    execFileSync('opusdec', ['--quiet', path.join(folder, 'sounds/b5.opus'), wav]);
+    execFileSync('opusenc', ['--quiet', '--bitrate', '96', wav, path.join(folder, 'sounds/b5.opus')]);
+    rmSync(wav);
+    appendFileSync(path.join(folder, 'looppads-page.js'), "\nwindow.looppadsDeploy = 'B';\n");
+    const b = deploy(folder);
+    assert.notEqual(b.version, a.version);
+
+    // The next visit finds B, which installs whole and takes over; A's cache is gone.
+    await page.goto(server.url + '?test');
+    await cacheIs('looppads-' + b.version);
+    cache = await page.evaluate(kept, 'looppads-' + b.version);
+    assert.deepEqual(cache.files, expectedCache(b, cache.files['site.json']));
+    assert.equal(JSON.parse(await page.evaluate(async () => (await caches.match('site.json')).text())).version, b.version);
+
+    // Without the server, the page starts from B alone: its script, its sound.
+    await server.stop();
+    await page.goto(server.url + '?test');
+    await started();
+    const seen = await page.evaluate(async () => ({
+      deploy: window.looppadsDeploy,
+      b5: Array.from(new Uint8Array(await (await fetch('sounds/b5.opus')).arrayBuffer())),
+      frames: looppadsTest.decoded.b5.left.length,
+    }));
+    assert.equal(seen.deploy, 'B');
+    const served = createHash('sha256').update(Buffer.from(seen.b5)).digest('base64');
+    assert.equal('sha256-' + served, b.files['sounds/b5.opus'][1]);
+    assert.equal(seen.frames, frames);
+    await context.close();
+  } finally {
+    await browser.close();
+    server.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
