@@ -13,7 +13,7 @@
 namespace pads::bench {
 
 constexpr int kLoops = 31;
-constexpr int64_t kLoopFrames = 184320;  // two bars at 125 bpm, like the pads' loops
+constexpr int64_t kLoopFrames = 180000;  // two bars at 128 bpm, like the pads' loops
 constexpr int kOneShots = 8;
 constexpr int64_t kOneShotFrames = 24000;
 constexpr int64_t kSecond = kSampleRate;
