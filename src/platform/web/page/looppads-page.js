@@ -280,7 +280,7 @@ var LoopPads = (() => {
     );
     clearTimeout(soundCheck);
     soundCheck = setTimeout(
-      () => sayNoSound('No sound: the browser has not started the toy’s sound. Check that the phone’s sound is on and that a speaker or headphones are there, then tap the screen again.'),
+      () => sayNoSound('No sound: the browser has not started the toy’s sound. Turn the phone’s sound on, then tap the screen.'),
       kSoundGraceMs,
     );
   }
