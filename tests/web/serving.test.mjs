@@ -20,14 +20,19 @@ test('the page starts again without a network once it has been visited', async (
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'landscape');
     assert.deepEqual(manifest.icons.map((i) => `${i.sizes} ${i.purpose}`), ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable']);
-    // Installed and holding everything it precaches.
-    await page.waitForFunction(async () => {
-      const registration = await navigator.serviceWorker.ready;
+    // Installed and holding everything it precaches (waited for here: the browser's
+    // waitForFunction would take the promise of an async check for a true value).
+    const deadline = Date.now() + patience;
+    while (!(await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
       const name = (await caches.keys()).find((n) => n.startsWith('looppads-'));
-      if (!name) return false;
+      if (!registration || !registration.active || !name) return false;
       const cache = await caches.open(name);
-      return registration.active && (await cache.keys()).length >= 46 && navigator.serviceWorker.controller;
-    }, null, { timeout: patience, polling: 200 });
+      return (await cache.keys()).length >= 46 && !!navigator.serviceWorker.controller;
+    }))) {
+      assert.ok(Date.now() < deadline, 'the service worker did not install');
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
 
     await server.stop();
     await page.reload();
