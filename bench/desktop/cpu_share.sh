@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The desktop program's CPU share under Xvfb, over SECONDS each: with nothing changing, with
-# eight pads playing, with SONG running, with the volume view open; beside the floor, a bare
-# event-driven SDL program with the same window and audio device (sdl_floor). Both play through
-# SDL's disk driver into /dev/null, which keeps real time as a sound card does.
+# eight pads playing, with SONG running, with the volume view open over eight pads playing;
+# beside the floor, a bare event-driven SDL program with the same window and audio device
+# (sdl_floor). Both play through SDL's disk driver into /dev/null, which keeps real time as a
+# sound card does.
 #
 #   bench/desktop/cpu_share.sh BUILD_DIR [SECONDS]
 #
@@ -61,6 +62,7 @@ click $(centre stopper)
 click $(centre songgen)
 echo "cpu_share: toy, SONG running: $(share $toy)%"
 click $(centre stopper)
+for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
 click $(centre vcontrol)
-echo "cpu_share: toy, volume view open: $(share $toy)%"
+echo "cpu_share: toy, volume view open over 8 pads playing: $(share $toy)%"
 kill $toy
