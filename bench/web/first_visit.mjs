@@ -126,12 +126,17 @@ async function visit(browser) {
   const { playableAt, loadError } = await page.evaluate(() => ({ playableAt: window.playableAt, loadError: window.loadError }));
   if (loadError) throw new Error(loadError);
   // The offline copy: done once a service worker is active and its cache holds the page.
-  await page.waitForFunction(async () => {
+  // (Polled here: waitForFunction would take the promise of an async check for a true value.)
+  const deadline = Date.now() + 300000;
+  while (!(await page.evaluate(async () => {
     const registration = await navigator.serviceWorker.getRegistration();
     if (!registration || !registration.active) return false;
     for (const name of await caches.keys()) if ((await (await caches.open(name)).keys()).length > 40) return true;
     return false;
-  }, null, { timeout: 300000, polling: 250 });
+  }))) {
+    if (Date.now() > deadline) throw new Error('the service worker did not install');
+    await new Promise((resolve) => setTimeout(resolve, 250));
+  }
   await context.close();
   server.close();
   return { playableSeconds: playableAt / 1000, tally };
