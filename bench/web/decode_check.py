@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -76,7 +77,6 @@ def main():
             browser = subprocess.Popen(browser_command(engine, url, profile), stdout=subprocess.DEVNULL,
                                        stderr=subprocess.DEVNULL, start_new_session=True)
             try:
-                import time
                 deadline = time.time() + args.timeout
                 while not results and time.time() < deadline and browser.poll() is None:
                     time.sleep(0.2)
@@ -105,7 +105,8 @@ def main():
             }
         summary[engine] = {"userAgent": result["userAgent"], "encodings": rows}
         print(engine, json.dumps(summary[engine], indent=1))
-    json.dump(summary, sys.stdout if False else open(os.path.join(folder, "decode-check.json"), "w"), indent=1)
+    with open(os.path.join(folder, "decode-check.json"), "w", encoding="utf-8") as f:
+        json.dump(summary, f, indent=1)
 
 
 if __name__ == "__main__":
