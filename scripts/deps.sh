@@ -8,9 +8,11 @@ build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu
        libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev)
 # xfonts-base: SDL's X11 message box needs the core X fonts, which Xvfb lacks without it.
 # pulseaudio, pulseaudio-utils: a private sound server for the test of a server that starts
-# after the program.
+# after the program, and for the sound of the page in Firefox and WebKit.
+# firefox-esr, webkit2gtk-driver (WebKitWebDriver, with WebKitGTK's MiniBrowser): the page's
+# browser tests in the two engines besides Chromium that phones run.
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool
-      sox imagemagick python3 x11-utils pulseaudio pulseaudio-utils)
+      sox imagemagick python3 x11-utils pulseaudio pulseaudio-utils firefox-esr webkit2gtk-driver)
 # The page: the compiler, and the browser its tests drive. Node.js is taken from Debian only
 # where no node is on the PATH (one installed otherwise serves as well).
 web=(emscripten node-acorn chromium openssl)

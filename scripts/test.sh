@@ -23,7 +23,9 @@ build_and_test() {
   fi
 }
 
-# The page, built on the default build's sound pack, and its browser tests.
+# The page, built on the default build's sound pack, and its browser tests: in Chromium, then
+# the core of them in Firefox ESR and WebKitGTK (tests/web/engines.test.mjs), each with a sound
+# server of its own.
 page() {
   echo "== web build"
   scripts/web.sh --build || return 1

@@ -211,17 +211,20 @@ export function playedFrames(page) {
 
 // The largest sample of the last `frames` frames played.
 export function recentPeak(page, frames) {
-  return page.evaluate((n) => {
-    const ring = new Float32Array(looppadsTest.capture().samples);
-    const ringFrames = ring.length / 2;
-    const end = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
-    let peak = 0;
-    for (let f = Math.max(0, end - n); f < end; f++) {
-      const k = 2 * (f % ringFrames);
-      peak = Math.max(peak, Math.abs(ring[k]), Math.abs(ring[k + 1]));
-    }
-    return peak;
-  }, frames);
+  return page.evaluate(peakOfTheLast, frames);
+}
+
+// In the page: the largest sample of the last `frames` frames played.
+export function peakOfTheLast(frames) {
+  const ring = new Float32Array(looppadsTest.capture().samples);
+  const ringFrames = ring.length / 2;
+  const end = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
+  let peak = 0;
+  for (let f = Math.max(0, end - frames); f < end; f++) {
+    const k = 2 * (f % ringFrames);
+    peak = Math.max(peak, Math.abs(ring[k]), Math.abs(ring[k + 1]));
+  }
+  return peak;
 }
 
 export async function waitForFrames(page, frames) {
@@ -231,4 +234,29 @@ export async function waitForFrames(page, frames) {
 export function screenshotPath(name) {
   mkdirSync(screenshots, { recursive: true });
   return path.join(screenshots, name + '.png');
+}
+
+// In the page: how the worklet's output from its first sounding frame compares, over a second,
+// with the decoded loop `sound` played from its start, for a pad switched on from silence. The
+// restart that the first switch-on makes lets each loop rise over the mixer's fade (128
+// frames, gain (k + 1) / 128 at frame k); from then on the loop plays untouched, sample for
+// sample. Returns the counts and what the audio context says of itself.
+export function playedLoopFromItsStart(sound) {
+  const ring = new Float32Array(looppadsTest.capture().samples);
+  const written = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
+  const { left, right } = looppadsTest.decoded[sound];
+  let onset = 0;
+  while (onset < written && ring[2 * onset] === 0 && ring[2 * onset + 1] === 0) onset++;
+  let first = 0;
+  while (left[first] === 0 && right[first] === 0) first++;
+  const rise = 128;
+  const expected = (channel, k) => (k < rise ? Math.fround(channel[first + k] * ((k + 1) / rise)) : channel[first + k]);
+  let mismatches = 0;
+  let firstMismatch = -1;
+  const frames = Math.min(48000, written - onset);
+  for (let k = 0; k < frames; k++) {
+    const ok = ring[2 * (onset + k)] === expected(left, k) && ring[2 * (onset + k) + 1] === expected(right, k);
+    if (!ok && mismatches++ === 0) firstMismatch = k;
+  }
+  return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, rate: looppadsTest.audio.sampleRate, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
 }

@@ -2,7 +2,7 @@
 // fingers and keys, its audio rendered in the worklet and read back sample by sample.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, playedFrames, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitFor, waitForFrames, waitForLog } from './lib.mjs';
+import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, playedFrames, playedLoopFromItsStart, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitFor, waitForFrames, waitForLog } from './lib.mjs';
 
 const toy = toyUnderTest();
 
@@ -184,27 +184,7 @@ describe('the sound', () => {
     const before = await playedFrames(page);
     await tap(page, 'happer9');
     await waitForFrames(page, before + 48000 * 2);
-    const result = await page.evaluate(() => {
-      const ring = new Float32Array(looppadsTest.capture().samples);
-      const written = Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
-      const { left, right } = looppadsTest.decoded.b9;
-      let onset = 0;
-      while (onset < written && ring[2 * onset] === 0 && ring[2 * onset + 1] === 0) onset++;
-      let first = 0;
-      while (left[first] === 0 && right[first] === 0) first++;
-      // The restart that the first switch-on makes lets each loop rise over the mixer's fade
-      // (128 frames, gain (k + 1) / 128 at frame k); from then on the loop plays untouched.
-      const rise = 128;
-      const expected = (channel, k) => (k < rise ? Math.fround(channel[first + k] * ((k + 1) / rise)) : channel[first + k]);
-      let mismatches = 0;
-      let firstMismatch = -1;
-      const frames = Math.min(48000, written - onset);
-      for (let k = 0; k < frames; k++) {
-        const ok = ring[2 * (onset + k)] === expected(left, k) && ring[2 * (onset + k) + 1] === expected(right, k);
-        if (!ok && mismatches++ === 0) firstMismatch = k;
-      }
-      return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
-    });
+    const result = await page.evaluate(playedLoopFromItsStart, 'b9');
     console.log(`audio: ${JSON.stringify(result)}`);
     assert.equal(result.state, 'running');
     assert.equal(result.frames, 48000);

@@ -1,0 +1,139 @@
+// The core of the page's tests in the other engines that phones run, Gecko and WebKit (see
+// engines.mjs): it loads and starts, a click plays its pad sample for sample, two fingers play
+// two pads, a dragged knob turns its pad down, Back closes the interstitial, EXIT shows the end
+// page, and a visited page starts again without a network. An engine this machine lacks is
+// skipped, saying so.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { engines, poll } from './engines.mjs';
+import { peakOfTheLast, playedLoopFromItsStart, serve } from './lib.mjs';
+
+// Where the element is in the window, in CSS pixels.
+function centreOf(name) {
+  const e = looppadsTest.element(name);
+  const c = document.getElementById('stage').getBoundingClientRect();
+  return { x: c.left + e.x + e.w / 2, y: c.top + e.y + e.h / 2, shown: e.shown };
+}
+
+const played = () => Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
+const playedAtLeast = (n) => Atomics.load(new Int32Array(looppadsTest.capture().written), 0) >= n;
+
+for (const engine of engines) {
+  describe(engine.name, { skip: !engine.present && `${engine.name} is not installed`, concurrency: 1 }, () => {
+    let browser;
+    let server;
+    before(async () => {
+      server = await serve();
+      browser = await engine.start();
+    });
+    after(async () => {
+      await browser?.close();
+      await server?.stop();
+    });
+
+    const inPage = (fn, arg) => browser.evaluate(fn, arg);
+    const until = (fn, arg, what = String(fn)) => poll(() => inPage(fn, arg), what);
+    const click = async (name) => browser.click(await inPage(centreOf, name));
+    // The toy loaded afresh and started, with the intro gone and the interstitial closed, as a
+    // person does before playing.
+    async function openToy(url = server.url) {
+      await browser.newTab();
+      await browser.goto(url + '?test');
+      await until(() => window.looppadsTest && looppadsTest.pad(1) !== null, undefined, 'the toy to start');
+      await until(() => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
+      await click('houseAd.close');
+      await until(() => !looppadsTest.element('houseAd').shown && looppadsTest.element('houseBanner').shown);
+      await until(() => looppadsTest.audio.state === 'running');
+    }
+
+    test('loads with no isolation, fills the window and starts its sound on the first click', async () => {
+      await openToy();
+      const shape = await inPage(() => {
+        const c = document.getElementById('stage');
+        return { isolated: window.crossOriginIsolated === true, width: c.width, height: c.height, status: document.getElementById('status').className };
+      });
+      assert.equal(shape.isolated, false);
+      assert.ok(shape.width > 0 && shape.height > 0, JSON.stringify(shape));
+      assert.notEqual(shape.status, 'error');
+    });
+
+    test('a click on a pad from silence plays that pad loop sample for sample from its start', async () => {
+      await openToy();
+      const start = await inPage(played);
+      await click('happer9');
+      assert.equal((await inPage(() => looppadsTest.pad(9))).hup, false);
+      await until(playedAtLeast, start + 48000 * 2);
+      const result = await inPage(playedLoopFromItsStart, 'b9');
+      console.log(`${engine.name} audio: ${JSON.stringify(result)}`);
+      assert.equal(result.state, 'running');
+      assert.equal(result.frames, 48000);
+      assert.equal(result.mismatches, 0, JSON.stringify(result));
+    });
+
+    test(engine.fingers > 1 ? 'two fingers on two pads switch both' : 'a finger on a pad switches it', async () => {
+      await openToy();
+      const pads = [3, 20].slice(0, engine.fingers);
+      await browser.fingers(await Promise.all(pads.map((n) => inPage(centreOf, 'happer' + n))));
+      await until((list) => list.every((n) => !looppadsTest.pad(n).hup), pads, `pads ${pads} to play`);
+      assert.equal((await inPage(() => looppadsTest.pad(4))).hup, true);
+    });
+
+    test('the volume view opens and a dragged knob turns its pad down', async () => {
+      await openToy();
+      await click('happer5');
+      await until(playedAtLeast, (await inPage(played)) + 36000);
+      const loud = await inPage(peakOfTheLast, 24000);
+      await click('vcontrol');
+      const knob = await inPage(centreOf, 'volume_mc5');
+      assert.equal(knob.shown, true);
+      const home = (await inPage(() => looppadsTest.element('volume_mc5'))).y;
+      await browser.drag([0, 6, 12, 18, 24, 30].map((dy) => ({ x: knob.x, y: knob.y + dy })));
+      const moved = (await inPage(() => looppadsTest.element('volume_mc5'))).y;
+      assert.ok(moved > home + 5, `${home} -> ${moved}`);
+      // The knob sets its pad's volume in the toy's frame work, by the next frame; the sound
+      // measured starts well after it.
+      await inPage(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+      await until(playedAtLeast, (await inPage(played)) + 30000);
+      const quiet = await inPage(peakOfTheLast, 24000);
+      assert.ok(loud > 0.05 && quiet < loud * 0.8, `peak ${loud} -> ${quiet}`);
+    });
+
+    test('Back closes the interstitial as Escape does, and elsewhere leaves the toy', async () => {
+      const previous = server.url + 'looppads.css';
+      await browser.newTab();
+      await browser.goto(previous);
+      await browser.goto(server.url + '?test');
+      const entries = await until(() => window.looppadsTest && looppadsTest.pad(1) !== null && history.length);
+      await until((n) => looppadsTest.element('houseAd').shown && history.length === n + 1, entries, 'the interstitial and its history entry');
+      await inPage(() => history.back());
+      await until(() => !looppadsTest.element('houseAd').shown && looppadsTest.element('houseBanner').shown, undefined, 'the interstitial to close');
+      assert.equal(await inPage(() => location.search), '?test');
+      await inPage(() => history.back());
+      // (Read in the page: the driver's own idea of the address may lag behind a history step.)
+      await poll(async () => (await inPage(() => location.href)) === previous, 'Back to leave the toy');
+    });
+
+    test('the exit button ends the toy on a page that offers to start again', async () => {
+      await openToy();
+      await click('exiter');
+      await until(() => !document.getElementById('ended').hidden && looppadsTest.audio.state === 'closed', undefined, 'the end page');
+      assert.match(await inPage(() => document.getElementById('ended').textContent), /Start again/);
+    });
+
+    test('the page starts again without a network once it has been visited', async () => {
+      const own = await serve(true);
+      await browser.newTab();
+      try {
+        await browser.goto(own.url + '?test');
+        await until(async () => {
+          const registration = await navigator.serviceWorker.ready;
+          return registration.active?.state === 'activated' && navigator.serviceWorker.controller !== null;
+        }, undefined, 'the service worker to hold the page');
+      } finally {
+        await own.stop();
+      }
+      await browser.goto(own.url + '?test');
+      await until(() => window.looppadsTest && looppadsTest.pad(1) !== null, undefined, 'the toy to start offline');
+    });
+  });
+}
