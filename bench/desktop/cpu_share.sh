@@ -28,19 +28,7 @@ share() {
   after=$(ticks "$1")
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
 }
-centre() {
-  python3 - "$build/assets/layout.json" "$@" <<'PY'
-import json, sys
-elements = {e["name"]: e for e in json.load(open(sys.argv[1]))["elements"]}
-for name in sys.argv[2:]:
-    e = elements[name]
-    x, y = e.get("x", 0) + e.get("w", 0) / 2, e.get("y", 0) + e.get("h", 0) / 2
-    while e.get("parent"):
-        e = elements[e["parent"]]
-        x, y = x + e.get("x", 0), y + e.get("y", 0)
-    print(round(x), round(y))
-PY
-}
+centre() { python3 "$(dirname "$0")/../../tools/element_centre.py" "$build/assets/layout.json" "$@"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 
 "$build/sdl_floor" &

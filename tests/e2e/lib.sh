@@ -212,19 +212,7 @@ stop_app() {
 }
 
 # The centre of each laid-out element named, in layout units: a line "x y" each.
-centre() {
-  python3 - "$(dirname "$program")/assets/layout.json" "$@" <<'PY'
-import json, sys
-elements = {e["name"]: e for e in json.load(open(sys.argv[1]))["elements"]}
-for name in sys.argv[2:]:
-    e = elements[name]
-    x, y = e.get("x", 0) + e.get("w", 0) / 2, e.get("y", 0) + e.get("h", 0) / 2
-    while e.get("parent"):
-        e = elements[e["parent"]]
-        x, y = x + e.get("x", 0), y + e.get("y", 0)
-    print(round(x), round(y))
-PY
-}
+centre() { python3 "$(dirname "${BASH_SOURCE[0]}")/../../tools/element_centre.py" "$(dirname "$program")/assets/layout.json" "$@"; }
 
 # The generated sound pack next to the program.
 sound() { echo "$(dirname "$program")/assets/sounds/$1.flac"; }
