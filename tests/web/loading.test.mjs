@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { close, launch, openToy, patience, phone, screenshotPath, serve, site, touchTogether, centre } from './lib.mjs';
+import { close, openToy, patience, phone, screenshotPath, site, toyUnderTest, touchTogether, centre } from './lib.mjs';
 
 const sizes = JSON.parse(readFileSync(path.join(site, 'site.json'), 'utf8')).files;
 const sounds = Object.keys(sizes).filter((file) => file.startsWith('sounds/'));
@@ -32,16 +32,7 @@ async function loadingPage(toy, held) {
 const shown = (page) => page.evaluate(() => Number(document.getElementById('bar').getAttribute('aria-valuenow')));
 
 describe('loading', () => {
-  const toy = {};
-  test.before(async () => {
-    toy.server = await serve();
-    toy.browser = await launch();
-    toy.url = toy.server.url;
-  });
-  test.after(async () => {
-    await toy.browser?.close();
-    toy.server?.stop();
-  });
+  const toy = toyUnderTest();
 
   test('the loading screen shows the toy name and a bar of the bytes received and decoded, to the start', async () => {
     // Held back: the largest sounds, three quarters of the bytes; then the smallest, a
@@ -110,16 +101,7 @@ describe('loading', () => {
 });
 
 describe('the sound', () => {
-  const toy = {};
-  test.before(async () => {
-    toy.server = await serve();
-    toy.browser = await launch();
-    toy.url = toy.server.url;
-  });
-  test.after(async () => {
-    await toy.browser?.close();
-    toy.server?.stop();
-  });
+  const toy = toyUnderTest();
 
   // After the taps that close the interstitial the sound is asked for; the browser keeps the
   // context suspended, or refuses.
