@@ -10,13 +10,14 @@ import { close, openToy, patience, phone, screenshotPath, site, toyUnderTest, to
 const sizes = JSON.parse(readFileSync(path.join(site, 'site.json'), 'utf8')).files;
 const sounds = Object.keys(sizes).filter((file) => file.startsWith('sounds/'));
 
-// A page on the toy whose sound files wait in `held` (a set of paths) until released.
+// A page on the toy whose program module and sound files wait in `held` (a set of paths)
+// until released.
 async function loadingPage(toy, held) {
   const context = await toy.browser.newContext({ ...phone, serviceWorkers: 'block' });
   context.setDefaultTimeout(patience);
   const page = await context.newPage();
   const waiting = new Map();
-  await page.route('**/sounds/*.opus', (route) => {
+  await page.route(/\/(looppads\.wasm|sounds\/[^/]+\.opus)$/, (route) => {
     const file = new URL(route.request().url()).pathname.slice(1);
     if (held.has(file)) waiting.set(file, route);
     else route.continue();
@@ -35,8 +36,8 @@ describe('loading', () => {
   const toy = toyUnderTest();
 
   test('the loading screen shows the toy name and a bar of the bytes received and decoded, to the start', async () => {
-    // Held back: the largest sounds, three quarters of the bytes; then the smallest, a
-    // twelfth of them.
+    // Held back: the program's module, before any sound is asked for; the largest sounds,
+    // three quarters of their bytes; then the smallest, a twelfth of them.
     const bySize = [...sounds].sort((a, b) => sizes[b][0] - sizes[a][0]);
     const total = sounds.reduce((sum, file) => sum + sizes[file][0], 0);
     const heldBytes = (share, order) => {
@@ -48,7 +49,13 @@ describe('loading', () => {
       }
       return held;
     };
+    const program = ['looppads.js', 'looppads.wasm'].map((file) => sizes[file][0]);
+    const everything = Object.keys(sizes)
+      .filter((file) => file === 'looppads.js' || file.endsWith('.wasm') || file.startsWith('sounds/'))
+      .reduce((sum, file) => sum + sizes[file][0], 0);
+    const scriptOnly = Math.floor((85 * program[0]) / everything);
     const stages = [
+      { held: new Set(['looppads.wasm']), name: 'loading-program', low: 1, high: scriptOnly },
       { held: heldBytes(0.75, bySize), name: 'loading-30', low: 15, high: 45 },
       { held: heldBytes(1 / 12, [...bySize].reverse()), name: 'loading-90', low: 80, high: 97 },
     ];
@@ -76,10 +83,12 @@ describe('loading', () => {
     }
   });
 
-  // A sound that does not arrive: refused by the server, or the connection lost.
+  // A file that does not arrive: a sound refused by the server or its connection lost, or the
+  // program's module refused.
   const failures = [
-    { how: 'the server refuses it', answer: (route) => route.fulfill({ status: 404, body: 'not found' }), says: /sounds\/b7\.opus did not arrive \(the server answered 404\)/ },
-    { how: 'the connection drops', answer: (route) => route.abort('connectionreset'), says: /sounds\/b7\.opus did not arrive\. Check the connection, then try again\./ },
+    { file: 'sounds/b7.opus', how: 'the server refuses a sound', answer: (route) => route.fulfill({ status: 404, body: 'not found' }), says: /sounds\/b7\.opus did not arrive \(the server answered 404\)/ },
+    { file: 'sounds/b7.opus', how: 'the connection drops', answer: (route) => route.abort('connectionreset'), says: /sounds\/b7\.opus did not arrive\. Check the connection, then try again\./ },
+    { file: 'looppads.wasm', how: 'the server refuses the program', answer: (route) => route.fulfill({ status: 503, body: 'busy' }), says: /looppads\.wasm did not arrive \(the server answered 503\)/ },
   ];
   for (const c of failures) {
     test(`when ${c.how}, the page names the file and Try again starts the toy`, async () => {
@@ -87,7 +96,7 @@ describe('loading', () => {
       context.setDefaultTimeout(patience);
       const page = await context.newPage();
       let refused = 0;
-      await page.route('**/sounds/b7.opus', (route) => (refused++ === 0 ? c.answer(route) : route.continue()));
+      await page.route('**/' + c.file, (route) => (refused++ === 0 ? c.answer(route) : route.continue()));
       await page.goto(toy.url);
       await page.waitForFunction(() => document.getElementById('status').className === 'error');
       assert.match(await page.textContent('#message'), c.says);

@@ -48,13 +48,17 @@ var LoopPads = (() => {
     }
   }
 
-  // The loading bar: the share of the bytes to load that have arrived, then of the sounds
-  // decoded. The sizes come from site.json, written with the build, so the bar never runs
-  // back as files start; without it each file counts from its first answer.
+  // The loading bar: the share of the bytes to load that have arrived (the program, the
+  // worklet's module and the sounds), then of the sounds decoded. The sizes come from site.json,
+  // written with the build, so the bar never runs back as files start; without it each file
+  // counts from its first answer.
   const site = fetch('site.json')
     .then((response) => (response.ok ? response.json() : null))
-    .catch(() => null);
+    .catch(() => null)
+    .then((listed) => (listed ? listed.files : {}));
   const progress = { received: 0, total: 0, decoded: 0, decodedTotal: 0 };
+  const loaded = (file) => file === 'looppads.js' || file.endsWith('.wasm') || file.startsWith('sounds/');
+  const sizeOf = (sizes, file) => (sizes[file] || [0])[0];
 
   function showProgress() {
     if (status.className === 'error') return;
@@ -62,11 +66,14 @@ var LoopPads = (() => {
     const percent = Math.min(100, Math.floor(100 * share));
     document.getElementById('filled').style.width = percent + '%';
     document.getElementById('bar').setAttribute('aria-valuenow', percent);
-    message.textContent = (progress.received < progress.total ? 'Loading the sounds… ' : 'Getting the sounds ready… ') + percent + '%';
+    message.textContent = (progress.received < progress.total || !progress.decodedTotal ? 'Loading… ' : 'Getting the sounds ready… ') + percent + '%';
   }
 
-  // Fetches a file, counting its bytes into the bar as they arrive.
-  async function fetchCounted(file, size) {
+  // Fetches a file: a response whose body counts its bytes into the bar as they pass (or, where
+  // the browser cannot pass a body on, once it has all arrived). `counted`: whether they count
+  // as they pass; a page the service worker serves reads them from the phone itself, so the
+  // browser's own response goes on, which lets the browser keep a module's compiled code.
+  async function fetchCounted(file, size, counted = true) {
     let response;
     try {
       response = await fetch(file);
@@ -78,34 +85,43 @@ var LoopPads = (() => {
       size = Number(response.headers.get('Content-Length')) || 0;
       progress.total += size;
     }
-    if (!response.body || !response.body.getReader) {
-      const bytes = await response.arrayBuffer();
+    if (!counted || !response.body || typeof TransformStream !== 'function') {
       progress.received += size;
       showProgress();
-      return bytes;
+      return response;
     }
-    const reader = response.body.getReader();
-    const chunks = [];
     let length = 0;
-    try {
-      for (;;) {
-        const { done, value } = await reader.read();
-        if (done) break;
-        chunks.push(value);
-        length += value.length;
-        progress.received += Math.min(value.length, Math.max(0, size - (length - value.length)));
+    const counter = new TransformStream({
+      transform(chunk, passOn) {
+        progress.received += Math.min(chunk.length, Math.max(0, size - length));
+        length += chunk.length;
         showProgress();
-      }
+        passOn.enqueue(chunk);
+      },
+    });
+    return new Response(response.body.pipeThrough(counter), { headers: response.headers });
+  }
+
+  // A whole file's bytes, counted into the bar as they arrive.
+  async function fetchBytes(file, size) {
+    const response = await fetchCounted(file, size);
+    try {
+      return await response.arrayBuffer();
     } catch (e) {
       throw new LoadError(`${file} did not arrive whole. Check the connection, then try again.`);
     }
-    const bytes = new Uint8Array(length);
-    let at = 0;
-    for (const chunk of chunks) {
-      bytes.set(chunk, at);
-      at += chunk.length;
+  }
+
+  // The program's module, compiled as it streams in where the server names it as WebAssembly.
+  async function instantiateProgram(imports) {
+    const response = await program;
+    const streams = WebAssembly.instantiateStreaming && /^application\/wasm/.test(response.headers.get('Content-Type') || '');
+    try {
+      return await (streams ? WebAssembly.instantiateStreaming(response, imports) : WebAssembly.instantiate(await response.arrayBuffer(), imports));
+    } catch (e) {
+      if (e instanceof WebAssembly.CompileError || e instanceof WebAssembly.LinkError) throw new Error('looppads.wasm cannot run in this browser (' + e.message + ')');
+      throw new LoadError('looppads.wasm did not arrive whole. Check the connection, then try again.');
     }
-    return bytes.buffer;
   }
 
   class LoadError extends Error {}
@@ -123,19 +139,38 @@ var LoopPads = (() => {
     return 'this phone gives the page no sound output. Check that a speaker or headphones are there, then try again.';
   }
 
-  function loadProgram() {
+  // The program: its script, and its module fetched here so that its bytes count in the bar
+  // (the script hands the instantiation to `instantiateWasm` below).
+  let program = null;
+
+  async function loadProgram() {
     if (missing || !audio) {
       fail(missing || unplayable(), !missing);
       return;
     }
-    message.textContent = 'Loading…';
+    const sizes = await site;
+    for (const file of Object.keys(sizes)) if (loaded(file)) progress.total += sizeOf(sizes, file);
+    showProgress();
+    const served = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
+    program = fetchCounted('looppads.wasm', sizeOf(sizes, 'looppads.wasm'), !served);
+    program.catch(() => {});  // said once the program asks for its module
     const script = document.createElement('script');
     script.src = 'looppads.js';
+    script.onload = () => {
+      progress.received += sizeOf(sizes, 'looppads.js');
+      showProgress();
+    };
     script.onerror = () => fail('looppads.js did not arrive. Check the connection, then try again.', true);
     document.body.append(script);
   }
 
   window.Module = {
+    instantiateWasm: (imports, receive) => {
+      instantiateProgram(imports)
+        .then((made) => receive(made.instance, made.module))
+        .catch((e) => fail(e.message, e instanceof LoadError));
+      return {};
+    },
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     onAbort: (what) => fail('stopped (' + what + ')'),
@@ -145,7 +180,7 @@ var LoopPads = (() => {
   // decodes them to the loop's exact length (bench/web/decode_check.py measures it).
   async function fetchSound(name, sizes) {
     const file = 'sounds/' + name + '.opus';
-    const bytes = await fetchCounted(file, sizes[file] && sizes[file][0]);
+    const bytes = await fetchBytes(file, sizeOf(sizes, file));
     try {
       // A 48 kHz context decodes at 48 kHz: every loop keeps its exact length.
       return await audio.decodeAudioData(bytes);
@@ -173,10 +208,8 @@ var LoopPads = (() => {
 
   async function loadSounds(names, voices) {
     try {
-      const sizes = ((await site) || { files: {} }).files;
+      const sizes = await site;
       progress.decodedTotal = names.length;
-      for (const name of names) progress.total += (sizes['sounds/' + name + '.opus'] || [0])[0];
-      progress.total += (sizes['mixer_worklet.wasm'] || [0])[0];
       showProgress();
       worklet = openWorklet(voices, names.length, sizes);
       const lengths = await Promise.all(
@@ -207,7 +240,7 @@ var LoopPads = (() => {
   // over as it is decoded.
   async function openWorklet(voices, sounds, sizes) {
     const [wasm] = await Promise.all([
-      fetchCounted('mixer_worklet.wasm', (sizes['mixer_worklet.wasm'] || [0])[0]),
+      fetchBytes('mixer_worklet.wasm', sizeOf(sizes, 'mixer_worklet.wasm')),
       audio.audioWorklet.addModule('mixer-worklet.js').catch(() => {
         throw new LoadError('mixer-worklet.js did not arrive. Check the connection, then try again.');
       }),
