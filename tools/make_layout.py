@@ -375,7 +375,8 @@ def build():
           "buttonSmall", parent="sharepanel", visible=False, look={"text": "X"})
 
     # Centre: the logo (the ad banner takes its place later) above the big pad 31.
-    b.add("logohead", "button", (476, ROW_A - 20, 328, 60), "logo")
+    # (Its place is the ad banner's, a control: a fingertip tall above pad 31.)
+    b.add("logohead", "button", (476, PAD31[1] - 2 - FINGERTIP / 2 - 30, 328, 60), "logo")
 
     # Right panel: keyboard and menu, view, more, exit.
     caption("caption_input", R(0, 2), ROW_A, "INPUT")
@@ -429,12 +430,14 @@ def build():
                        ("skinred", "#ff8a8a")]:
         b.add(name, "picture", (0, 0, WIDTH, HEIGHT), "skin", visible=False, look={"fill": tint})
 
-    # The menu drops down under its button, over the view buttons: a list of entries each a
-    # fingertip tall.
-    mx, mw = R(2, 2)
+    # The menu drops down under its button, over the rows below it: two entries a row across the
+    # panel, each a fingertip tall, and a half fingertip below the button, so that the button
+    # keeps a fingertip's height to close it with.
+    menu_y = ROW_A + FINGERTIP / 2 + ROW_H / 2 + 2
     for i, (name, label) in enumerate([("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
                                        ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]):
-        b.add(name, "button", (mx, ROW_A + ROW_H + 4 + i * FINGERTIP, mw, FINGERTIP), "menuItem",
+        mx, mw = R(2 * (i % 2), 2)
+        b.add(name, "button", (mx, menu_y + (i // 2) * FINGERTIP, mw, FINGERTIP), "menuItem",
               visible=False, look={"text": label})
     # The house ad service's banner, in the logo's place (drawn over the skins, as a phone draws
     # its ad views over the app).
