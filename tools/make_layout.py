@@ -58,7 +58,14 @@ BAND_Y, BAND_H = 184, 432
 LEFT_X, RIGHT_X, COL_W, COL_GAP = 24, 852, 92, 12
 ROW_H = 44
 CAPTION_H = 14
-ROW_A, ROW_B1, ROW_B2, ROW_C, ROW_D = 216, 320, 372, 476, 560
+# A fingertip: 44 CSS px (9 mm) on a 6.1-inch phone held across, 844 x 390 CSS px, whose 390 px
+# of height show the layout's 800 units: 44 / (390 / 800) = 90.3. The program's figure
+# (Scene::kLayoutFingertip) is the same. Rows of controls lie a fingertip and more apart, so that
+# a finger gets a fingertip's height at every control, reaching into the gaps; a grid column is
+# a fingertip wide. The first row starts, and the last one ends, far enough from the stutter
+# strips above and below the band that it keeps its fingertip beside them too.
+FINGERTIP = 91
+ROW_A, ROW_B, ROW_C, ROW_D = 226, 326, 426, 526
 PAD31 = (530, 272, 220, 332)
 
 DRUMS = {11, 12, 13, 17, 18, 23, 24, 29}
@@ -203,8 +210,8 @@ def styles():
                       bold=True)
     s["adTitle"] = dict(textColor="#ffffff", textSize=64, bold=True)
     s["adText"] = dict(textColor="#c9fff0cc", textSize=20, bold=True)
-    s["adClose"] = dict(shape="ellipse", fill="#ffffff1f", stroke="#ffffff80", strokeWidth=1.5,
-                        textColor="#ffffff", textSize=22, bold=True)
+    s["adClose"] = dict(shape="ellipse", fill="#ffffff1f", stroke="#ffffff80", strokeWidth=1.5)
+    s["adCloseX"] = dict(textColor="#ffffff", textSize=22, bold=True)
     s["banner"] = dict(shape="round", radius=12, fill="#16a68a", fillBottom="#4d45c9",
                        stroke="#9ff5e080", strokeWidth=1, glow="#2fe0b044", glowRadius=10)
     s["bannerText"] = dict(textColor="#ffffff", textSize=16, bold=True)
@@ -328,14 +335,15 @@ def build():
     button("syncer", L(0, 2), ROW_A, "button", "RESTART")
     button("stopper", L(2, 2), ROW_A, "buttonStop", "STOP ALL")
 
-    caption("caption_mix", L(0, 2), ROW_B1, "RANDOM MIX")
-    button("randommix", L(0, 4), ROW_B1, "buttonPrimary", "RANDOM MIX")
-    b.add("mixsizelabel", "text", (LEFT_X, ROW_B2, 80, ROW_H), "caption",
-          look={"text": "MIX SIZE"})
-    radio_w, radio_gap = 40, 6
-    radio_x = LEFT_X + full - (7 * radio_w + 6 * radio_gap)
+    # Random mix and its size on one row: seven narrow radio buttons, which a finger takes as one
+    # control, sliding along it (Scene).
+    caption("caption_mix", L(0, 2), ROW_B, "RANDOM MIX")
+    button("randommix", L(0, 2), ROW_B, "buttonPrimary", "RANDOM MIX")
+    caption("mixsizelabel", L(2, 2), ROW_B, "MIX SIZE")
+    sizes_x, sizes_w = L(2, 2)
+    radio_w, radio_gap = 24, (sizes_w - 7 * 24) / 6
     for i, k in enumerate(range(2, 9)):
-        b.add(f"num{k}", "radio", (radio_x + i * (radio_w + radio_gap), ROW_B2, radio_w, ROW_H),
+        b.add(f"num{k}", "radio", (sizes_x + i * (radio_w + radio_gap), ROW_B, radio_w, ROW_H),
               "radio", group="mixsize", selected=(k == 4), look={"text": str(k)})
 
     caption("caption_song", L(0, 2), ROW_C, "SONG MAKER")
@@ -347,21 +355,28 @@ def build():
     b.add("rec", "button", (LEFT_X + full - 12, ROW_C - 19, 12, 12), "recLight", opacity=0,
           input=False)
 
+    # Sharing: SHARE, and once opened its three buttons and the X, each a fingertip wide to the
+    # touch. SHARE is drawn a little narrower than a column so that its reach starts left of the
+    # panel's grid; the X, small at the panel's edge, reaches past it over the cover picture.
+    share_w, share_pitch, close_w = 80, FINGERTIP, 24
     b.add("sharepanel", "container", (LEFT_X, ROW_D, full, ROW_H))
-    b.add("sharey", "button", (0, 0, COL_W, ROW_H), "button", parent="sharepanel",
+    b.add("sharey", "button", (0, 0, share_w, ROW_H), "button", parent="sharepanel",
           look={"text": "SHARE"})
-    b.add("sharebox", "container", (COL_W + COL_GAP, 0, 260, ROW_H), parent="sharepanel",
+    first_centre = share_w / 2 + FINGERTIP
+    box_x = first_centre - 84 / 2
+    b.add("sharebox", "container", (box_x, 0, 2 * share_pitch + 84, ROW_H), parent="sharepanel",
           visible=False)
-    b.add("sharebuttons", "container", (0, 0, 260, ROW_H), parent="sharebox")
+    b.add("sharebuttons", "container", (0, 0, 2 * share_pitch + 84, ROW_H), parent="sharebox")
     for i, (name, label) in enumerate([("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
                                        ("googleshare", "GOOGLE+")]):
-        b.add(name, "button", (i * 88, 0, 84, ROW_H), "buttonSmall", parent="sharebuttons",
+        b.add(name, "button", (i * share_pitch, 0, 84, ROW_H), "buttonSmall", parent="sharebuttons",
               look={"text": label})
-    b.add("closeme", "button", (full - 32, 4, 32, 32), "button", parent="sharepanel",
-          visible=False, look={"text": "X"})
+    b.add("closeme", "button", (full + 12 - close_w, (ROW_H - close_w) / 2, close_w, close_w),
+          "buttonSmall", parent="sharepanel", visible=False, look={"text": "X"})
 
     # Centre: the logo (the ad banner takes its place later) above the big pad 31.
-    b.add("logohead", "button", (476, ROW_A - 20, 328, 60), "logo")
+    # (Its place is the ad banner's, a control: a fingertip tall above pad 31.)
+    b.add("logohead", "button", (476, PAD31[1] - 2 - FINGERTIP / 2 - 30, 328, 60), "logo")
 
     # Right panel: keyboard and menu, view, more, exit.
     caption("caption_input", R(0, 2), ROW_A, "INPUT")
@@ -370,11 +385,11 @@ def build():
     button("hide", R(0, 2), ROW_A, "button", "HIDE KEYBOARD", visible=False)
     button("showmenu", R(2, 2), ROW_A, "button", "MENU")
 
-    caption("caption_view", R(0, 2), ROW_B1, "VIEW")
-    button("vcontrol", R(0, 2), ROW_B1, "button", "VOLUME")
-    button("showkeys", R(2, 2), ROW_B1, "button", "KEYS")
-    button("studderControl", R(0, 2), ROW_B2, "button", "STUTTER")
-    button("colorchange", R(2, 2), ROW_B2, "button", "SKIN")
+    caption("caption_view", R(0, 4), ROW_B, "VIEW")
+    button("vcontrol", R(0), ROW_B, "button", "VOLUME")
+    button("showkeys", R(1), ROW_B, "button", "KEYS")
+    button("studderControl", R(2), ROW_B, "button", "STUTTER")
+    button("colorchange", R(3), ROW_B, "button", "SKIN")
 
     caption("caption_more", R(0, 2), ROW_C, "MORE")
     button("promoter2", R(0, 2), ROW_C, "buttonPromo", "MORE LOOPS")
@@ -415,12 +430,15 @@ def build():
                        ("skinred", "#ff8a8a")]:
         b.add(name, "picture", (0, 0, WIDTH, HEIGHT), "skin", visible=False, look={"fill": tint})
 
-    # The menu drops down under its button, over the view buttons.
-    mx, mw = R(2, 2)
+    # The menu drops down under its button, over the rows below it: two entries a row across the
+    # panel, each a fingertip tall, and a half fingertip below the button, so that the button
+    # keeps a fingertip's height to close it with.
+    menu_y = ROW_A + FINGERTIP / 2 + ROW_H / 2 + 2
     for i, (name, label) in enumerate([("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
                                        ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]):
-        b.add(name, "button", (mx, ROW_A + ROW_H + 4 + i * 38, mw, 38), "menuItem", visible=False,
-              look={"text": label})
+        mx, mw = R(2 * (i % 2), 2)
+        b.add(name, "button", (mx, menu_y + (i // 2) * FINGERTIP, mw, FINGERTIP), "menuItem",
+              visible=False, look={"text": label})
     # The house ad service's banner, in the logo's place (drawn over the skins, as a phone draws
     # its ad views over the app).
     b.add("houseBanner", "button", rect_of(b, "logohead"), "banner",
@@ -459,7 +477,14 @@ def build():
     # The house ad service's interstitial: a full-screen panel over everything, the intro too.
     b.add("houseAd", "picture", (0, 0, WIDTH, HEIGHT), "adScreen", visible=False, input=True)
     b.add("houseAd.tag", "text", (32, 32, 40, 24), "adTag", parent="houseAd", look={"text": "AD"})
-    b.add("houseAd.close", "button", (WIDTH - 32 - 56, 24, 56, 56), "adClose", parent="houseAd",
+    # The close button is a fingertip square around the round X drawn in it: the interstitial
+    # itself takes every touch, so nothing around the X is free space a finger could reach into.
+    close_ring = 56
+    close_at = (WIDTH - 32 - close_ring / 2 - FINGERTIP / 2, 24 + close_ring / 2 - FINGERTIP / 2)
+    b.add("houseAd.close", "button", (*close_at, FINGERTIP, FINGERTIP), parent="houseAd")
+    ring_at = ((FINGERTIP - close_ring) / 2, (FINGERTIP - close_ring) / 2, close_ring, close_ring)
+    b.add("houseAd.close.ring", "picture", ring_at, "adClose", parent="houseAd.close")
+    b.add("houseAd.close.x", "text", ring_at, "adCloseX", parent="houseAd.close",
           look={"text": "X"})
     b.add("houseAd.card", "picture", (290, 120, 700, 560), "adCard", parent="houseAd")
     for c in range(6):
@@ -473,7 +498,7 @@ def build():
           look={"text": "NEW FROM THE MAKERS OF ZUMBLOX 2"})
     b.add("houseAd.text2", "text", (290, 414, 700, 30), "adText", parent="houseAd",
           look={"text": "FRESH HOUSE LOOPS TO MIX AND PLAY"})
-    b.add("houseAd.get", "button", (470, 520, 340, 68), "buttonPromo", parent="houseAd",
+    b.add("houseAd.get", "button", (470, 520, 340, FINGERTIP), "buttonPromo", parent="houseAd",
           look={"text": "GET IT ON THE STORE", "textSize": 20})
     return b.elements
 

@@ -129,8 +129,8 @@ TEST(VolumeViewStopAll, KnobsGoHomeButPadThirtyOneKeepsItsPlace) {
   EXPECT_DOUBLE_EQ(h.pad(31).knob->y(), knob31);
 }
 
-// A phone held across shows the 800-unit layout on 412 CSS px.
-constexpr double kUnitsPerCssPixel = 800.0 / 412;
+// The smallest common phone held across shows the 800-unit layout on 390 CSS px.
+constexpr double kUnitsPerCssPixel = 800.0 / 390;
 
 struct FingerCase {
   const char* where;

@@ -34,22 +34,27 @@ menu_shown() {
   echo "menu region change: $diff" >&2
   awk -v d="$diff" 'BEGIN { exit !(d > 0.02) }'
 }
-click $(centre showmenu)
-wait_for "the menu did not open" 30 menu_shown
-
 # Each address is awaited before the next click: the opener runs apart from the program, so
 # two quick clicks could note their addresses in either order. sharey opens the share buttons.
-links=(play_mc facebook_mc moreapps_mc promoter2 sharey facebookshare twittershare googleshare)
-expected=(rate facebookPage moreApps promo2 facebookShare twitterShare googleShare)
-[[ $ads == served ]] && links+=(banner) expected+=(promo2)
+# The buttons of the main screen come first: the open menu lies over the right panel's rows.
 opened_count() { test "$(wc -l <"$opened")" -ge "$1"; }
 count=0
-for element in "${links[@]}"; do
-  if [[ $element == banner ]]; then click "$banner_x" "$banner_y"; else click $(centre "$element"); fi
-  [[ $element == sharey ]] && continue
-  count=$((count + 1))
-  wait_for "$element opened no address" 30 opened_count $count
-done
+open_links() {
+  local element
+  for element in "$@"; do
+    if [[ $element == banner ]]; then click "$banner_x" "$banner_y"; else click $(centre "$element"); fi
+    [[ $element == sharey ]] && continue
+    count=$((count + 1))
+    wait_for "$element opened no address" 30 opened_count $count
+  done
+}
+open_links promoter2 sharey facebookshare twittershare googleshare
+click $(centre showmenu)
+wait_for "the menu did not open" 30 menu_shown
+links=(play_mc facebook_mc moreapps_mc)
+expected=(promo2 facebookShare twitterShare googleShare rate facebookPage moreApps)
+[[ $ads == served ]] && links+=(banner) expected+=(promo2)
+open_links "${links[@]}"
 python3 "$(dirname "$0")/expected_addresses.py" "${expected[@]}" >"$work/expected"
 diff -u "$work/expected" "$opened" || fail "the addresses opened are not the expected ones"
 

@@ -76,6 +76,33 @@ describe('the shell', { concurrency: pagesAtOnce }, () => {
     await close(page);
   });
 
+  test("Android's Back reaches the interstitial's close watcher; Escape closes it once", async () => {
+    const before = toy.url + 'manifest.webmanifest';
+    for (const how of ['back', 'escape']) {
+      const page = await openToy(toy.browser, toy.url, { from: before }, [], false);
+      // Count what reaches the toy as Back.
+      await waitFor(page, () => window.Module && Module._looppads_back && Module.looppadsBack && Module.looppadsBack.watcher);
+      await page.evaluate(() => {
+        window.backs = 0;
+        const back = Module._looppads_back;
+        Module._looppads_back = () => { window.backs++; back(); };
+      });
+      if (how === 'back') {
+        // What Android's Back does to a close watcher (a headless browser has no Back key).
+        await page.evaluate(() => Module.looppadsBack.watcher.requestClose());
+      } else {
+        await page.keyboard.press('Escape');
+      }
+      await waitFor(page, () => !looppadsTest.element('houseAd').shown && looppadsTest.element('houseBanner').shown);
+      // The screen's history entry went with it, and the watcher with it: the next Back leaves.
+      await waitFor(page, () => history.state === null && Module.looppadsBack.watcher === null);
+      assert.equal(await page.evaluate(() => window.backs), how === 'back' ? 1 : 0, how);
+      await page.evaluate(() => history.back());
+      await page.waitForURL(before, { timeout: patience });
+      await close(page);
+    }
+  });
+
   test('the interstitial closed by its X takes its history entry with it', async () => {
     const before = toy.url + 'manifest.webmanifest';
     const page = await openToy(toy.browser, toy.url, { from: before });

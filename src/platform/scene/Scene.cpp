@@ -102,6 +102,35 @@ Element* Scene::fingerHitTest(double x, double y) {
   return nearest;
 }
 
+Element* Scene::hitBy(int finger, double x, double y) {
+  if (finger == kMouse) return hitTest(x, y);
+  if (!slideGroup_.empty() && primaryFinger_ == finger) return slideTarget(x, y);
+  return fingerHitTest(x, y);
+}
+
+Element* Scene::slideTarget(double x, double y) {
+  Element* nearest = nullptr;
+  double nearestDistance = 0;
+  for (Element& e : elements_) {
+    if (e.kind() != ElementKind::Radio || e.group() != slideGroup_ || !e.mouseEnabled() ||
+        !e.shownOnScreen())
+      continue;
+    const double d = distanceSquared(e.screenRect(), x, y);
+    if (!nearest || d < nearestDistance) {
+      nearest = &e;
+      nearestDistance = d;
+    }
+  }
+  return nearest;
+}
+
+void Scene::slideTo(double x, double y) {
+  if (slideGroup_.empty()) return;
+  Element* now = slideTarget(x, y);
+  if (now && !now->selected()) now->setSelected(true);
+  pressed_ = now;
+}
+
 void Scene::raiseWithAncestors(Element* target, PointerEvent event) {
   for (Element* e = target; e && e != root_; e = e->parent()) e->raise(event);
 }
@@ -140,22 +169,30 @@ void Scene::pointerDown(int finger, double x, double y) {
   // another in its place must not hand the press to the one revealed.
   pressed_ = target;
   if (pressed_) raiseWithAncestors(pressed_, PointerEvent::MouseDown);
+  if (finger != kMouse && target && target->kind() == ElementKind::Radio &&
+      !target->group().empty()) {
+    slideGroup_ = target->group();
+    slideTo(x, y);
+  }
 }
 
 void Scene::pointerMove(int finger, double x, double y) {
   if (primaryFinger_ != finger) return;
   lastPointer_ = {x, y};
   moveDrag(x, y);
+  slideTo(x, y);
   updateHover(finger, x, y);
 }
 
 void Scene::pointerUp(int finger, double x, double y) {
   std::erase(fingersDown_, finger);
   if (primaryFinger_ != finger) return;
-  primaryFinger_.reset();
   lastPointer_ = {x, y};
   moveDrag(x, y);
+  slideTo(x, y);
   Element* target = hitBy(finger, x, y);
+  primaryFinger_.reset();
+  slideGroup_.clear();
   Element* pressed = pressed_;
   pressed_ = nullptr;
   if (target) raiseWithAncestors(target, PointerEvent::MouseUp);

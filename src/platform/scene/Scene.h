@@ -36,6 +36,10 @@ struct KeyEvent {
 //   MouseOver and MouseOut, and only it drags.
 // - An event goes to the element hit and then up through its ancestors.
 // - A click on a radio button selects it.
+// - A finger (not the mouse) pressed on a radio button slides along its group, as a phone's
+//   segmented control does: while it is down, the button of the group nearest to it is selected
+//   and takes its events (over, out, up), and lifting it clicks the button it was nearest to. A
+//   row of buttons too narrow for a fingertip each so works as one control a fingertip tall.
 //
 // App thread only. Routing allocates nothing but the handler lists of pointer events.
 class Scene {
@@ -82,9 +86,10 @@ class Scene {
   Element* fingerHitTest(double x, double y);
   // The fingertip, in layout units; 0 (the default) grows nothing.
   void setFingertip(double size) { fingertip_ = size; }
-  // A fingertip in the app's layout: 44 CSS px (9 mm) on a 6-inch phone held across, whose
-  // 412 CSS px of height show the layout's 800 units: 44 / (412 / 800) = 85.4.
-  static constexpr double kLayoutFingertip = 86;
+  // A fingertip in the app's layout: 44 CSS px (9 mm) on a 6.1-inch phone held across (844 x 390
+  // CSS px, the smallest common one), whose 390 CSS px of height show the layout's 800 units:
+  // 44 / (390 / 800) = 90.3. tools/make_layout.py lays the controls out for the same figure.
+  static constexpr double kLayoutFingertip = 91;
   // The element under the primary pointer (for the hand cursor), if any.
   const Element* hovered() const { return hovered_; }
 
@@ -131,10 +136,12 @@ class Scene {
 
   void raiseWithAncestors(Element* target, PointerEvent event);
   void updateHover(int finger, double x, double y);
-  Element* hitBy(int finger, double x, double y) {
-    return finger == kMouse ? hitTest(x, y) : fingerHitTest(x, y);
-  }
+  Element* hitBy(int finger, double x, double y);
+  // The radio button of the sliding finger's group nearest to a point, if one is shown.
+  Element* slideTarget(double x, double y);
   void moveDrag(double x, double y);
+  // Selects the slide target of the point and hands it the press (no slide: nothing).
+  void slideTo(double x, double y);
   void deselectGroup(const Element& except);
 
   double width_, height_;
@@ -148,6 +155,7 @@ class Scene {
   std::vector<int> fingersDown_;
   Element* pressed_ = nullptr;
   Element* hovered_ = nullptr;
+  std::string slideGroup_;  // the radio group the primary finger slides along; empty: none
   std::optional<Drag> drag_;
   std::vector<Element*> touchAreas_;  // the elements that have a touch area
   double fingertip_ = 0;

@@ -8,12 +8,27 @@
 #include "platform/screen/TypedKeys.h"
 #include "platform/web/WebSystemServices.h"
 
-// Android's Back (and the browser's own back button) while a screen is up over the toy: one
-// history entry of the toy's own stands for the screen, so Back takes that entry away (a
-// popstate) rather than leaving the page, and the toy hears Escape. A screen closed some other
-// way takes its entry with it, so Back then leaves the page, as on any other.
+// Back while a screen is up over the toy closes the screen: the toy hears Escape. Two ways
+// reach it, and one Back takes only one of them:
+// - A close watcher, where the browser has one: Android's Back goes to it first. It is needed
+//   there because a browser may skip, on Back, history entries a page added before the user
+//   touched it, as the interstitial's often is. Escape would also reach a close watcher, but the
+//   toy takes Escape itself and keeps the key from the browser (WebInput::key).
+// - One history entry of the toy's own for the screen, for the browser's back button and where
+//   there is no close watcher: Back takes that entry away (a popstate) rather than leaving the
+//   page.
+// Whichever answers, the other goes with the screen; a screen closed some other way takes both
+// with it, so Back then leaves the page, as on any other.
 EM_JS(void, looppads_hold_back, (int held), {
-  const back = Module.looppadsBack || (Module.looppadsBack = {held: false, skip: 0});
+  const back = Module.looppadsBack || (Module.looppadsBack = {held: false, skip: 0, watcher: null});
+  const dropWatcher = () => {
+    if (back.watcher) back.watcher.destroy();
+    back.watcher = null;
+  };
+  const dropEntry = () => {
+    back.skip++;
+    history.back();
+  };
   if (!back.listening) {
     back.listening = true;
     addEventListener("popstate", () => {
@@ -23,16 +38,27 @@ EM_JS(void, looppads_hold_back, (int held), {
       }
       if (!back.held) return;
       back.held = false;
+      dropWatcher();
       Module._looppads_back();
     });
   }
   if (held && !back.held) {
     back.held = true;
     history.pushState({looppadsScreen: true}, "");
+    if (typeof CloseWatcher === "function") {
+      const watcher = back.watcher = new CloseWatcher();
+      watcher.onclose = () => {
+        if (back.watcher !== watcher || !back.held) return;
+        back.watcher = null;
+        back.held = false;
+        dropEntry();
+        Module._looppads_back();
+      };
+    }
   } else if (!held && back.held) {
     back.held = false;
-    back.skip++;
-    history.back();
+    dropWatcher();
+    dropEntry();
   }
 });
 
@@ -177,6 +203,8 @@ bool WebInput::key(int type, const EmscriptenKeyboardEvent& event) {
   // The page itself does nothing with keys that type (no scrolling on Space, no typing into the
   // invisible input) nor with the arrows; shortcuts and function keys stay the browser's.
   constexpr int kLeftArrow = 37, kDownArrow = 40;
+  // Escape is among the keys that type (its character code is 27): kept from the browser, it
+  // does not also reach the close watcher of a screen (looppads_hold_back).
   const bool arrow = translated.keyCode >= kLeftArrow && translated.keyCode <= kDownArrow;
   return (translated.charCode != 0 || arrow) && !event.ctrlKey && !event.metaKey && !event.altKey;
 }
@@ -196,11 +224,14 @@ void WebInput::followBack(bool screenUp) {
 }
 
 void WebInput::back() {
-  // The browser has taken the entry away already.
+  // The browser has taken the entry or the watcher away already. Escape goes down and up in one
+  // event, so that the screen, still up between the two, does not take Back again.
   backHeld_ = false;
   const KeyEvent escape{kEscapeKeyCode, 0};
-  raiseKey(true, escape);
-  raiseKey(false, escape);
+  sink_.event([&] {
+    router_.key(true, escape);
+    router_.key(false, escape);
+  });
 }
 
 void WebInput::raiseKey(bool down, const KeyEvent& event) {

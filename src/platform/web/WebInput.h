@@ -50,8 +50,9 @@ class WebInput {
   // Stops listening.
   void detach();
   // Whether a screen that holds the keys (the interstitial) is up, told after every event and
-  // frame: while one is, Back in the browser closes it as Escape does (through a history entry
-  // of the toy's own); elsewhere Back is the browser's.
+  // frame: while one is, Back in the browser closes it as Escape does (through a close watcher
+  // where the browser has one, and a history entry of the toy's own); elsewhere Back is the
+  // browser's.
   void followBack(bool screenUp);
   // Back was pressed while a screen was up: raises Escape down and up.
   void back();

@@ -188,6 +188,71 @@ TEST(SceneRadio, AClickSelectsOneOfItsGroup) {
   EXPECT_TRUE(radios[2]->selected());
 }
 
+// Three radio buttons of a group in a row, 10 wide at a pitch of 20, and a button below them.
+class SceneSlide : public testing::Test {
+ protected:
+  SceneSlide() : scene(100, 100) {
+    for (int k = 0; k < 3; ++k) {
+      radios[k] = &scene.add("r" + std::to_string(k), ElementKind::Radio);
+      radios[k]->setX(10 + k * 20);
+      radios[k]->setSize(10, 10);
+      radios[k]->setGroup("size");
+      radios[k]->connect(PointerEvent::Click, "log", [this, k] { clicks.push_back(k); });
+    }
+    radios[0]->setSelected(true);
+    below = &scene.add("below", ElementKind::Button);
+    below->setY(50);
+    below->setSize(100, 10);
+    below->connect(PointerEvent::Click, "log", [this] { clicks.push_back(-1); });
+  }
+  int selected() const {
+    int which = -1;
+    for (int k = 0; k < 3; ++k)
+      if (radios[k]->selected()) which = k;
+    return which;
+  }
+
+  Scene scene;
+  Element* radios[3];
+  Element* below;
+  std::vector<int> clicks;
+};
+
+TEST_F(SceneSlide, AFingerSlidesAlongARadioGroupAndClicksWhereItLifts) {
+  scene.pointerDown(1, 15, 5);
+  EXPECT_EQ(selected(), 0);
+  scene.pointerMove(1, 33, 8);  // beside the middle one: the nearest is selected at once
+  EXPECT_EQ(selected(), 1);
+  scene.pointerMove(1, 90, 40);  // off the row, over nothing: still the nearest of the group
+  EXPECT_EQ(selected(), 2);
+  scene.pointerMove(1, 48, 55);  // over another button: the slide keeps the finger
+  EXPECT_EQ(selected(), 2);
+  EXPECT_EQ(scene.hovered(), radios[2]);
+  scene.pointerUp(1, 38, 55);
+  EXPECT_EQ(selected(), 1);
+  EXPECT_EQ(clicks, (std::vector<int>{1}));
+  // Once lifted, a finger takes what lies under it again.
+  scene.pointerDown(1, 45, 55);
+  scene.pointerUp(1, 45, 55);
+  EXPECT_EQ(clicks, (std::vector<int>{1, -1}));
+}
+
+TEST_F(SceneSlide, TheMouseAndOtherFingersClickSingleButtons) {
+  // The mouse pressed on one and released on another clicks neither.
+  scene.pointerDown(Scene::kMouse, 15, 5);
+  scene.pointerMove(Scene::kMouse, 55, 5);
+  scene.pointerUp(Scene::kMouse, 55, 5);
+  EXPECT_EQ(selected(), 0);
+  // A finger that joins one already down does not slide.
+  scene.pointerDown(1, 45, 55);
+  scene.pointerDown(2, 35, 5);
+  scene.pointerMove(2, 55, 5);
+  scene.pointerUp(2, 55, 5);
+  scene.pointerUp(1, 45, 55);
+  EXPECT_EQ(selected(), 0);
+  EXPECT_EQ(clicks, (std::vector<int>{-1}));
+}
+
 TEST(SceneNames, RequireNamesTheMissingElement) {
   Scene scene(10, 10);
   scene.add("present", ElementKind::Picture);

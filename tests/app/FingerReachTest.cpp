@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/AppHarness.h"
+
+// How much of the screen a finger gets at each control of the real layout, on the phone the
+// layout is drawn for (Scene::kLayoutFingertip). Through the centre of each control, across and
+// down, the run of points where a finger takes it (Scene::fingerHitTest) is at least a fingertip
+// long, in every screen that shows the control. A point takes one element only, so these runs
+// never overlap another control's.
+//
+// Fifteen pads side by side fill the layout's width, 84 units apart: the pads, their stutter
+// strips and the volume knobs on them get their whole column across, which is as much as fifteen
+// across 1280 units leave (85.3), and the strips between a pad and the middle band less than a
+// fingertip down.
+
+namespace pads {
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::HarnessOptions;
+
+constexpr double kTip = Scene::kLayoutFingertip;
+constexpr double kPadColumn = 84;  // the pads' pitch
+constexpr double kStripHeight = 46;
+
+// A control: the elements a finger takes it by (one, or a radio group's buttons) and the run it
+// needs across and down.
+struct Control {
+  std::vector<std::string> names;
+  double across = kTip, down = kTip;
+};
+
+std::vector<std::string> numbered(const std::string& base, int from, int to) {
+  std::vector<std::string> names;
+  for (int n = from; n <= to; ++n) names.push_back(base + (n == 1 && base == "volume_mc" ? "" : std::to_string(n)));
+  return names;
+}
+
+class FingerReach : public testing::Test {
+ protected:
+  // The run of points through the centre of `c` where a finger takes one of its elements, along
+  // x (across) or y (down): the points a quarter of a unit apart, each standing for a quarter.
+  double run(const Control& c, bool across) {
+    Rect box = h.element(c.names.front()).screenRect();
+    for (const std::string& name : c.names) {
+      const Rect r = h.element(name).screenRect();
+      const double x = std::min(box.x, r.x), y = std::min(box.y, r.y);
+      box = {x, y, std::max(box.x + box.w, r.x + r.w) - x, std::max(box.y + box.h, r.y + r.h) - y};
+    }
+    const double cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    auto takes = [&](double t) {
+      const Element* e = across ? h.scene().fingerHitTest(cx + t, cy) : h.scene().fingerHitTest(cx, cy + t);
+      if (!e) return false;
+      for (const std::string& name : c.names)
+        if (e->name() == name) return true;
+      return false;
+    };
+    constexpr double kStep = 0.25;
+    double before = 0, after = 0;
+    while (before < 1000 && takes(-before - kStep)) before += kStep;
+    while (after < 1000 && takes(after + kStep)) after += kStep;
+    return takes(0) ? before + after + kStep : 0;
+  }
+
+  void expectReach(const std::vector<Control>& controls, const char* screen) {
+    for (const Control& c : controls) {
+      for (const std::string& name : c.names) ASSERT_TRUE(h.element(name).shownOnScreen()) << name;
+      EXPECT_GE(run(c, true), c.across) << screen << ": " << c.names.front() << " across";
+      EXPECT_GE(run(c, false), c.down) << screen << ": " << c.names.front() << " down";
+    }
+  }
+
+  static std::vector<Control> singles(const std::vector<std::string>& names, double across = kTip,
+                                      double down = kTip) {
+    std::vector<Control> out;
+    for (const std::string& name : names) out.push_back({{name}, across, down});
+    return out;
+  }
+
+  AppHarness h{HarnessOptions{.interstitialArrives = false}};
+};
+
+TEST_F(FingerReach, TheMainScreen) {
+  std::vector<Control> controls = singles({"syncer", "stopper", "randommix", "songgen", "sharey",
+                                           "happer31", "show", "showmenu", "vcontrol", "showkeys",
+                                           "studderControl", "colorchange", "promoter2", "exiter"});
+  controls.push_back({numbered("num", 2, 8)});
+  for (const Control& pad : singles(numbered("happer", 1, 30), kPadColumn)) controls.push_back(pad);
+  expectReach(controls, "main");
+}
+
+TEST_F(FingerReach, TheScreensOverTheMainScreen) {
+  // The share box, the recorder's buttons, the song maker's stop, the banner in the logo's place
+  // and the soft keyboard's hide, as they come up.
+  h.touch("sharey");
+  for (const char* name : {"playarray", "reset", "houseBanner"}) h.element(name).setVisible(true);
+  h.element("logohead").setVisible(false);
+  h.touch("songgen");
+  h.touch("show");
+  expectReach(singles({"facebookshare", "twittershare", "googleshare", "closeme", "sharey",
+                       "playarray", "reset", "houseBanner", "stopgen", "hide", "randommix"}),
+              "share, recorder, song, banner, keyboard");
+
+  h.touch("showmenu");
+  expectReach(singles({"play_mc", "moreapps_mc", "facebook_mc", "options_mc", "showmenu", "hide"}),
+              "menu");
+}
+
+TEST_F(FingerReach, TheVolumeAndStutterViews) {
+  h.touch("vcontrol");
+  std::vector<Control> knobs = singles(numbered("volume_mc", 1, 30), kPadColumn);
+  knobs.push_back({{"volume_mc31"}});
+  expectReach(knobs, "volume view");
+
+  // Stutter strips show above and below the pads that sound; the rows next to them keep theirs.
+  h.touch("studderControl");
+  for (int n : {1, 2, 8, 16, 17, 30}) h.touchPad(n);
+  std::vector<Control> controls;
+  for (int n : {1, 2, 8, 16, 17, 30})
+    controls.push_back({{"studderHold.blinker" + std::to_string(n)}, kPadColumn, kStripHeight});
+  for (const Control& c : singles({"syncer", "stopper", "sharey", "show", "showmenu", "exiter"}))
+    controls.push_back(c);
+  expectReach(controls, "stutter view");
+}
+
+TEST_F(FingerReach, TheInterstitial) {
+  // The interstitial takes every touch: its buttons are all a finger gets of them.
+  h.element("houseAd").setVisible(true);
+  for (const char* name : {"houseAd.close", "houseAd.get"}) {
+    const Rect r = h.element(name).screenRect();
+    EXPECT_GE(r.w, kTip) << name;
+    EXPECT_GE(r.h, kTip) << name;
+  }
+  expectReach(singles({"houseAd.close", "houseAd.get"}), "interstitial");
+}
+
+}  // namespace
+}  // namespace pads
