@@ -138,6 +138,8 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
   window_->fitFrame();
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The window's surface, where a software renderer draws, is made anew at the new size.
+      renderer_->invalidate();
       updateViews();
       return;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -186,7 +188,7 @@ bool SdlPlatform::draw() {
   if (!renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs(),
                        [this] { runDueTimers(); }))
     return false;
-  SDL_RenderPresent(window_->renderer());
+  renderer_->present();
   return true;
 }
 
