@@ -150,10 +150,10 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
     whole.scene->invalidate();
     ASSERT_TRUE(whole.draw(h));
     canvas.draw(h);
-    EXPECT_EQ(after, whole.pixels()) << name << " against a whole frame: "
-                                     << differences(after, whole.pixels());
-    EXPECT_EQ(after, canvas.pixels()) << name << " against the canvas: "
-                                      << differences(after, canvas.pixels());
+    EXPECT_EQ(after, whole.pixels())
+        << name << " against a whole frame: " << differences(after, whole.pixels());
+    EXPECT_EQ(after, canvas.pixels())
+        << name << " against the canvas: " << differences(after, canvas.pixels());
   }
 }
 
