@@ -175,7 +175,8 @@ void Voice::renderPlayback(float* out, int frames) {
 void Voice::skipPlayback(int frames) {
   int done = 0;
   while (playing_ && done < frames) {
-    const auto n = static_cast<int>(std::min<int64_t>(frames - done, main_.frames - main_.position));
+    const auto n =
+        static_cast<int>(std::min<int64_t>(frames - done, main_.frames - main_.position));
     done += n;
     playing_ = main_.advance(n);
   }
