@@ -23,7 +23,8 @@ namespace pads {
 // so kHoldMs + kReleaseMs after the last frame above the threshold the gain is back at exactly
 // 1, however loud that frame was.
 //
-// Audio thread; real-time safe; a few operations per frame.
+// Audio thread; real-time safe; a few operations per frame, and once settled after the last
+// sound, a look at each silent block.
 class Limiter {
  public:
   static constexpr float kThreshold = 0.891f;  // -1 dBFS

@@ -24,6 +24,7 @@ MixEngine::MixEngine(size_t voices, VoiceReadings* readings)
 
 void MixEngine::apply(const MixState& state) noexcept {
   const size_t used = std::min<size_t>(state.used, voices_.size());
+  used_ = std::max(used_, used);
   for (size_t slot = 0; slot < used; ++slot) {
     const VoiceState& wanted = state.voices[slot];
     if (wanted.generation == 0) continue;
@@ -77,7 +78,7 @@ void MixEngine::render(const MixState* newest, float* out, int frames) noexcept 
   if (newest != nullptr) apply(*newest);
 
   std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
-  for (size_t slot = 0; slot < voices_.size(); ++slot) {
+  for (size_t slot = 0; slot < used_; ++slot) {
     Voice& voice = voices_[slot];
     if (!voice.busy()) continue;
     const bool wasPlaying = voice.playing();

@@ -35,6 +35,7 @@ class MixEngine {
   void publish(size_t slot) noexcept;
 
   std::vector<Voice> voices_;
+  size_t used_ = 0;  // the voices from here on were never started
   VoiceReadings* const readings_;
   Limiter limiter_;
 };

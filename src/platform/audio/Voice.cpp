@@ -68,7 +68,6 @@ void Voice::Stream::mix(float* out, int n, float peak[2]) {
     peakLeft = std::max(peakLeft, added.left);
     peakRight = std::max(peakRight, added.right);
   }
-  // A silent stream (most of the pads' loops, most of the time) only moves its position on.
   peak[0] = __builtin_bit_cast(float, peakLeft);
   peak[1] = __builtin_bit_cast(float, peakRight);
 }
@@ -151,6 +150,10 @@ bool Voice::render(float* out, int frames) {
 }
 
 void Voice::renderPlayback(float* out, int frames) {
+  if (!main_.audible()) {
+    skipPlayback(frames);
+    return;
+  }
   int done = 0;
   while (playing_ && done < frames) {
     const int n = main_.span(std::min(frames - done, windowLeft_));
@@ -164,6 +167,27 @@ void Voice::renderPlayback(float* out, int frames) {
     }
     playing_ = main_.advance(n);
   }
+  sounded_ = true;
+}
+
+// Where mixing would add nothing (most of the pads' loops, most of the time) it only moves on:
+// position and passes as mixing would move them, the peak windows turning over as they would.
+void Voice::skipPlayback(int frames) {
+  int done = 0;
+  while (playing_ && done < frames) {
+    const auto n =
+        static_cast<int>(std::min<int64_t>(frames - done, main_.frames - main_.position));
+    done += n;
+    playing_ = main_.advance(n);
+  }
+  const int elapsed = kPeakWindowFrames - windowLeft_ + done;
+  if (elapsed >= kPeakWindowFrames) {
+    const bool once = elapsed < 2 * kPeakWindowFrames;
+    previousPeak_[0] = once ? windowPeak_[0] : 0;
+    previousPeak_[1] = once ? windowPeak_[1] : 0;
+    windowPeak_[0] = windowPeak_[1] = 0;
+  }
+  windowLeft_ = kPeakWindowFrames - elapsed % kPeakWindowFrames;
   sounded_ = true;
 }
 

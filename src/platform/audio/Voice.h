@@ -71,6 +71,7 @@ class Voice {
   // The playback fades out as a tail, if it ever sounded and still does.
   void retire();
   void renderPlayback(float* out, int frames);
+  void skipPlayback(int frames);
   void renderTail(Stream& tail, float* out, int frames);
 
   bool playing_ = false;

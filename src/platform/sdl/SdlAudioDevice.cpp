@@ -133,6 +133,13 @@ void SdlAudioDevice::keepTime(double nowMs) {
   if (restart(nowMs) && !pausing()) announce();
 }
 
+std::optional<double> SdlAudioDevice::nextDueMs() const {
+  if (!started_) return std::nullopt;
+  if (device_ == 0) return nextTryMs_;
+  if (!lasted_ && pausing()) return openedMs_ + kLastsMs;
+  return std::nullopt;
+}
+
 void SdlAudioDevice::noteLasting(double nowMs) {
   if (lasted_ || nowMs - openedMs_ < kLastsMs) return;
   lasted_ = true;

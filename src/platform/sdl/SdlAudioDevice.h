@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "platform/audio/Sound.h"
@@ -61,10 +62,17 @@ class SdlAudioDevice {
 
   // Starts the sound (or the silent clock), at `nowMs` on the platform's clock.
   void start(double nowMs);
-  // Called as time passes (every pass of the main loop). Without a device: renders what time
-  // has passed up to `nowMs` and, when a retry is due, tries to open the default output again.
-  // With one: notes that it has lasted, and grows its buffer when it ran dry.
+  // Called as time passes: on every pass of the main loop, before what wakes the loop is
+  // handled (so the silent clock plays up to now what was committed before), and by
+  // nextDueMs() at the latest. Without a device: renders what time has passed up to `nowMs`
+  // and, when a retry is due, tries to open the default output again. With one: notes that it
+  // has lasted, and grows its buffer when it ran dry.
   void keepTime(double nowMs);
+  // When keepTime() next has a step of its own to take: the next retry while silent, or the
+  // moment a device opened after failures at once has lasted and is said to be back; none
+  // otherwise. Neither the silent clock nor the watch on running dry needs a call at a set
+  // time: each catches up with the clock on the next.
+  std::optional<double> nextDueMs() const;
   // SDL_AUDIODEVICEREMOVED: when it is this program's device, goes on silent from `nowMs`.
   void deviceRemoved(SDL_AudioDeviceID device, double nowMs);
   // SDL_AUDIODEVICEADDED for an output: when silent, and not pausing after a device that

@@ -2,18 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlSceneRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace pads {
-namespace {
-
-// Longest sleep between looks at the clock, should the display's frames ever stop.
-constexpr int kMaxWaitMs = 100;
-
-}  // namespace
 
 SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::string title,
                          HouseAdSettings ads, std::string storeWebsite)
@@ -46,6 +41,8 @@ int SdlPlatform::run(std::function<void()> startup) {
   nextFrameMs_ = clock_.preciseMs() + framePeriodMs_;
   while (!ending()) {
     waitForWork();
+    // The silent clock plays up to now what was committed before anything new is handled.
+    audio_->keepTime(clock_.preciseMs());
     if (!framesAsleep_ && clock_.preciseMs() >= nextFrameMs_) {
       step();
       // Frames keep their cadence; after a stall they go on from now rather than catch up in
@@ -55,7 +52,6 @@ int SdlPlatform::run(std::function<void()> startup) {
       handleEvents();
       runDueTimers();
     }
-    audio_->keepTime(clock_.preciseMs());
   }
 
   audio_.reset();
@@ -75,15 +71,23 @@ void SdlPlatform::step() {
 }
 
 void SdlPlatform::waitForWork() {
-  const double now = clock_.preciseMs();
-  double until = framesAsleep_ ? now + kMaxWaitMs : nextFrameMs_;
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  // The next frame (unless frames sleep), the next timer, the sound device's next step.
+  double until = framesAsleep_ ? kNever : nextFrameMs_;
   const auto due = scheduler_.nextDue();
   if (due) until = std::min(until, static_cast<double>(*due));
+  until = std::min(until, audio_->nextDueMs().value_or(kNever));
   // Rounded up: waking a fraction early would only find nothing due and wait again.
-  const double wait = std::ceil(until - now);
-  const bool event =
-      wait > 0 ? SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<double>(wait, kMaxWaitMs))) != 0
-               : SDL_PollEvent(nullptr) != 0;
+  const double wait = std::ceil(until - clock_.preciseMs());
+  bool event = false;
+  if (until == kNever) {
+    event = SDL_WaitEvent(nullptr) != 0;
+  } else if (wait > 0) {
+    const int ms = static_cast<int>(std::min<double>(wait, std::numeric_limits<int>::max()));
+    event = SDL_WaitEventTimeout(nullptr, ms) != 0;
+  } else {
+    event = SDL_PollEvent(nullptr) != 0;
+  }
   if (framesAsleep_ && (event || (due && *due <= clock_.preciseMs()))) {
     framesAsleep_ = false;
     nextFrameMs_ = std::min(nextFrameMs_, clock_.preciseMs());
@@ -138,6 +142,8 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
   window_->fitFrame();
   switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // The window's surface, where a software renderer draws, is made anew at the new size.
+      renderer_->invalidate();
       updateViews();
       return;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -186,7 +192,7 @@ bool SdlPlatform::draw() {
   if (!renderer_->draw(*scene_, background_, pixelView_, system_.focusedField(), clock_.steadyMs(),
                        [this] { runDueTimers(); }))
     return false;
-  SDL_RenderPresent(window_->renderer());
+  renderer_->present();
   return true;
 }
 

@@ -36,12 +36,14 @@ class SdlWindow;
 // first frame, calls the startup action and loops until the program ends.
 //
 // The loop paces frames itself at the display's refresh rate (presenting never waits for the
-// display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame or the next
-// timer due, whichever is sooner, so timers keep their own time rather than the frame's, and
-// input is handled the moment it arrives. A frame that draws nothing while nothing sounds
-// (Mixer::sounding) and no caret blinks is the last until an event arrives or a timer is due. Events, looks at the timers and frames run and commit
-// their sound as AppSteps says. Output devices removed and added go to the sound device, which
-// goes on silent and comes back.
+// display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame, the next
+// timer due or the sound device's next step (SdlAudioDevice::nextDueMs), whichever is sooner,
+// so timers keep their own time rather than the frame's, and input is handled the moment it
+// arrives. A frame that draws nothing while nothing sounds (Mixer::sounding) and no caret
+// blinks is the last until an event arrives or a timer is due: till then the loop wakes for
+// nothing else but the sound device's steps. Events, looks at the timers and frames run and
+// commit their sound as AppSteps says. Output devices removed and added go to the sound device,
+// which goes on silent and comes back.
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:

@@ -19,10 +19,22 @@ SDL_Rect sdl(const PixelRect& r) {
   return {r.x, r.y, r.w, r.h};
 }
 
+// SDL's software renderer for a window draws into the window's surface (found again after each
+// resize); one made for a surface of its own has no window.
+SDL_Window* surfaceWindow(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+    return nullptr;
+  return SDL_RenderGetWindow(renderer);
+}
+
 }  // namespace
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
-    : renderer_(renderer), shapes_(renderer), text_(renderer, fonts) {}
+    : renderer_(renderer),
+      surfaceWindow_(surfaceWindow(renderer)),
+      shapes_(renderer),
+      text_(renderer, fonts) {}
 
 SdlSceneRenderer::~SdlSceneRenderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -33,20 +45,21 @@ void SdlSceneRenderer::forgetTextures() {
   text_.clear();
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = nullptr;
-  canvasWidth_ = canvasHeight_ = 0;
+  width_ = height_ = 0;
   list_.forgetImages();
 }
 
-bool SdlSceneRenderer::prepareCanvas(int width, int height) {
-  if (canvasWidth_ == width && canvasHeight_ == height) return canvas_ != nullptr;
+bool SdlSceneRenderer::prepareOutput(int width, int height) {
+  if (width_ == width && height_ == height) return surfaceWindow_ || canvas_;
+  width_ = width;
+  height_ = height;
+  list_.invalidate();
+  if (surfaceWindow_) return true;
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = SDL_RenderTargetSupported(renderer_)
                 ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                     width, height)
                 : nullptr;
-  canvasWidth_ = width;
-  canvasHeight_ = height;
-  list_.invalidate();
   if (canvas_) SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
   return canvas_ != nullptr;
 }
@@ -54,12 +67,11 @@ bool SdlSceneRenderer::prepareCanvas(int width, int height) {
 bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbox& view,
                             const Element* focused, int64_t nowMs,
                             const std::function<void()>& between) {
-  retained_ = prepareCanvas(pixel(view.areaWidth), pixel(view.areaHeight));
-  // Straight into the window, every frame is drawn whole.
-  if (!retained_) list_.invalidate();
+  // Into a back buffer that keeps nothing, every frame is drawn whole.
+  if (!prepareOutput(pixel(view.areaWidth), pixel(view.areaHeight))) list_.invalidate();
   if (!list_.update(scene, background, view, focused, nowMs, *this, between)) return false;
 
-  if (retained_) SDL_SetRenderTarget(renderer_, canvas_);
+  if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
   if (list_.whole()) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -67,12 +79,29 @@ bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
     SDL_RenderClear(renderer_);
   }
   for (const PixelRect& area : list_.damage()) paint(area, background, between);
-  if (retained_) {
+  if (canvas_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   }
   return true;
+}
+
+void SdlSceneRenderer::present() {
+  if (!surfaceWindow_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // The surface holds the whole picture; the screen needs only what changed on it.
+  SDL_RenderFlush(renderer_);
+  presented_.clear();
+  if (list_.whole()) {
+    presented_.push_back({0, 0, width_, height_});
+  } else {
+    for (const PixelRect& area : list_.damage()) presented_.push_back(sdl(area));
+  }
+  SDL_UpdateWindowSurfaceRects(surfaceWindow_, presented_.data(),
+                               static_cast<int>(presented_.size()));
 }
 
 void SdlSceneRenderer::paint(const PixelRect& area, Color background,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/Look.h"
 #include "platform/screen/DrawList.h"
@@ -18,11 +19,15 @@ class Element;
 class Scene;
 class SdlFonts;
 
-// Replays the screen's draw list with an SDL_Renderer. The picture is kept in a canvas
-// texture and only what changed since the last frame is drawn again: each damaged rectangle is
-// filled with the background and drawn afresh from the ops that meet it, and the canvas is
-// copied to the window. A frame where nothing changed draws nothing. Without render targets
-// every frame is drawn whole, straight into the window.
+// Replays the screen's draw list with an SDL_Renderer. Only what changed since the last frame
+// is drawn again: each damaged rectangle is filled with the background and drawn afresh from
+// the ops that meet it. A frame where nothing changed draws nothing. Where the picture is kept
+// depends on the renderer:
+// - SDL's software renderer for a window draws straight into the window's surface, which keeps
+//   its pixels from frame to frame; presenting sends only the damaged rectangles to the screen.
+// - Another renderer with render targets (a GPU's) keeps it in a canvas texture, copied whole
+//   to the window and presented whole each frame that changed.
+// - Without render targets every frame is drawn whole, straight into the window.
 //
 // Shapes are the list's images as textures; labels are textures rendered by SDL_ttf, which
 // also measures them for the list.
@@ -42,7 +47,13 @@ class SdlSceneRenderer final : private DrawTarget {
   // next frame on.
   bool draw(const Scene& scene, Color background, const Letterbox& view, const Element* focused,
             int64_t nowMs, const std::function<void()>& between);
-  // The next frame is drawn whole: the window was uncovered or the renderer lost its targets.
+  // Shows on screen what the last draw() drew; called after each draw() that returned true.
+  void present();
+  // The rectangles of the window's surface that the last present() sent to the screen (output
+  // pixels), where the renderer draws into that surface; empty otherwise.
+  const std::vector<SDL_Rect>& presented() const { return presented_; }
+  // The next frame is drawn whole: the window was uncovered or resized, or the renderer lost
+  // its targets.
   void invalidate() { list_.invalidate(); }
   // The renderer lost its textures (a device reset): everything is made again.
   void forgetTextures();
@@ -54,14 +65,17 @@ class SdlSceneRenderer final : private DrawTarget {
 
   void paint(const PixelRect& area, Color background, const std::function<void()>& between);
   void replay(const DrawOp& op);
-  bool prepareCanvas(int width, int height);
+  // Readies the output for a picture of `width` x `height`; false when it keeps no pixels from
+  // one frame to the next.
+  bool prepareOutput(int width, int height);
 
   SDL_Renderer* renderer_;
+  SDL_Window* surfaceWindow_;  // the window whose surface the renderer draws into, or null
   SdlShapeCache shapes_;
   SdlTextCache text_;
   SDL_Texture* canvas_ = nullptr;
-  int canvasWidth_ = 0, canvasHeight_ = 0;
-  bool retained_ = false;
+  int width_ = 0, height_ = 0;
+  std::vector<SDL_Rect> presented_;
   DrawList list_;
 };
 

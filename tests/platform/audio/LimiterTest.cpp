@@ -128,8 +128,10 @@ TEST(Limiter, IsBackAtExactlyUnityWithinHoldAndReleaseAfterABurstOfAnyHeight) {
 TEST(Limiter, LimitsTheSameHoweverTheSignalIsCutIntoBlocks) {
   // Stretches of noise at levels well below, just below, at and far above the threshold (the
   // loudest with infinities and NaN in it, and followed by one of the releases steeper than
-  // usual), some silent: the limiter works frame by frame, so cutting the signal into blocks
-  // of any size must not change a single sample.
+  // usual), some silent, and last a silence long enough for the limiter to settle before a
+  // loud stretch: the limiter works frame by frame, so cutting the signal into blocks of any
+  // size must not change a single sample (also where a settled limiter passes over silent
+  // blocks without working through them).
   const float levels[] = {0.3f, 0.88f, 0.3f,  0.95f, 0.3f, 3.0f,
                           0.2f, 0.0f,  0.89f, 1e6f,  0.5f, 0.85f};
   std::mt19937 random(7);
@@ -146,6 +148,8 @@ TEST(Limiter, LimitsTheSameHoweverTheSignalIsCutIntoBlocks) {
                           : std::numeric_limits<float>::quiet_NaN();
     }
   }
+  in.resize(in.size() + 2 * 3 * kSampleRate, 0.0f);
+  for (int i = 0; i < 2 * 4800; ++i) in.push_back(3.0f * noise(random));
   const int frames = static_cast<int>(in.size() / 2);
   const auto limited = [&](int block) {
     std::vector<float> out = in;

@@ -46,6 +46,50 @@ TEST(MixerVolume, SetInTheStartBatchAppliesFromTheFirstFrame) {
   }
 }
 
+// A playback at volume 0 adds nothing to the mix, yet keeps its place: started with an audible
+// twin, it stays on the twin's position block after block, through the ends of its passes and
+// its own end, and turned up together with the twin it reads the twin's levels once the ramps
+// are over, its peak windows having turned over in step.
+TEST(MixerVolume, ASilentPlaybackKeepsInStepWithAnAudibleOne) {
+  const Sound sound = positionSound(1500);
+  for (const int block : {1, 127, 256, 800, 4096}) {
+    SCOPED_TRACE(block);
+    Mixer mixer;
+    const Playback silent = mixer.start(sound, 0, 40);
+    const Playback audible = mixer.start(sound, 0, 40);
+    mixer.setVolume(silent, 0);
+    mixer.setVolume(audible, 0.5);
+    mixer.commit();
+    // Renders `frames` (rounded up to blocks); `levels`: the two read the same levels, else the
+    // silent one reads 0.
+    const auto expectInStep = [&](int64_t frames, bool levels) {
+      for (int64_t done = 0; done < frames; done += block) {
+        renderFrames(mixer, block, block);
+        ASSERT_EQ(mixer.position(silent), mixer.position(audible)) << "frame " << done;
+        ASSERT_EQ(mixer.ended(silent), mixer.ended(audible)) << "frame " << done;
+        ASSERT_EQ(mixer.peak(silent).left, levels ? mixer.peak(audible).left : 0)
+            << "frame " << done;
+      }
+    };
+    expectInStep(20 * 1500 + 7, false);
+    mixer.setVolume(silent, 0.8);
+    mixer.setVolume(audible, 0.8);
+    mixer.commit();
+    // Past the ramps and two peak windows, what was played before has left the readings.
+    renderFrames(mixer, 64 + 2 * 800, 256);
+    expectInStep(4000, true);
+    // Silenced: the ramp down ends with a block, and the next block, two windows long, leaves
+    // nothing of it in the readings.
+    mixer.setVolume(silent, 0);
+    mixer.commit();
+    renderFrames(mixer, 64, 64);
+    renderFrames(mixer, 2 * 800, 2 * 800);
+    EXPECT_EQ(mixer.peak(silent).left, 0);
+    expectInStep(40 * 1500, false);
+    EXPECT_TRUE(mixer.ended(silent));
+  }
+}
+
 TEST(MixerVolume, LaterChangeRampsFromTheNextBlocksFirstFrame) {
   constexpr float kLevel = 0.5f;
   const Sound sound = constantSound(10000, kLevel, kLevel);

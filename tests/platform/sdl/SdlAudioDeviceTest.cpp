@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,8 @@ TEST(SdlAudioDevice, WithNoDeviceAtStartOpensOneAddedAtOnce) {
 // No driver starts (a named sound server that is not running yet), or one starts but opens
 // nothing (the fallback SDL chose while the server was away): either way the subsystem is
 // started afresh every half second, saying nothing after the first failure, and the server
-// that comes is used by the next retry.
+// that comes is used by the next retry. A main loop that wakes only when nextDueMs() says
+// retries as often, and the silent clock keeps time all the same.
 TEST(SdlAudioDevice, RetriesTheSubsystemQuietlyEveryHalfSecondUntilAnOutputOpens) {
   struct Case {
     const char* name;
@@ -214,10 +216,15 @@ TEST(SdlAudioDevice, RetriesTheSubsystemQuietlyEveryHalfSecondUntilAnOutputOpens
     testing::internal::CaptureStderr();
     {
       SdlAudioDevice device(p.mixer, card, nullptr);
+      EXPECT_EQ(device.nextDueMs(), std::nullopt) << "not started";
       device.start(0);
-      for (int ms = 50; ms <= 5000; ms += 50) device.keepTime(ms);
+      for (int ms = 50; ms <= 2000; ms += 50) device.keepTime(ms);
+      EXPECT_EQ(card.starts, 1 + 4);
+      for (auto due = device.nextDueMs(); due && *due <= 5000; due = device.nextDueMs())
+        device.keepTime(*due);
       EXPECT_EQ(card.starts, 1 + 10);
       EXPECT_FALSE(device.playing());
+      EXPECT_EQ(device.nextDueMs(), 5500);
 
       // The server comes at 5010 ms: the retry at 5500 ms opens it, the mixer going on from
       // where the silent clock took it.
@@ -227,6 +234,7 @@ TEST(SdlAudioDevice, RetriesTheSubsystemQuietlyEveryHalfSecondUntilAnOutputOpens
       device.keepTime(5500);
       ASSERT_TRUE(device.playing());
       EXPECT_EQ(card.play()[0], positionValue(5500 * 48));
+      EXPECT_EQ(device.nextDueMs(), std::nullopt) << "playing, with nothing to announce";
       device.keepTime(6200);
       EXPECT_EQ(card.starts, 1 + 11);
     }
@@ -270,9 +278,10 @@ TEST(SdlAudioDevice, PausesLongerEachTimeADeviceFailsWithinASecond) {
     }
     EXPECT_EQ(pauses, (std::vector<double>{1000, 2000, 4000, 8000, 10000, 10000, 10000, 10000}));
 
-    // The try at 65180 ms lasts: it is said at 66180 ms.
+    // The try at 65180 ms lasts: it is said at 66180 ms, when the main loop is due to wake.
     for (int ms = 60010; ms < 66180; ms += 10) device.keepTime(ms);
     ASSERT_TRUE(device.playing());
+    EXPECT_EQ(device.nextDueMs(), 66180);
     EXPECT_EQ(lines(testing::internal::GetCapturedStderr()),
               (std::vector<std::string>{
                   "audio: fake 48000 Hz, 2 ch, float32, 256-frame buffer",
@@ -282,6 +291,7 @@ TEST(SdlAudioDevice, PausesLongerEachTimeADeviceFailsWithinASecond) {
               }));
     testing::internal::CaptureStderr();
     device.keepTime(66180);
+    EXPECT_EQ(device.nextDueMs(), std::nullopt);
     device.deviceRemoved(card.device(), 70000);
     device.keepTime(70500);
     EXPECT_TRUE(device.playing());
