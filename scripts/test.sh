@@ -17,9 +17,9 @@ build_and_test() {
   echo "== $preset tests"
   if [[ $preset == tsan ]]; then
     # ThreadSanitizer cannot map its shadow memory under full address randomisation.
-    setarch "$(uname -m)" -R ctest --preset "$preset" -j "$jobs"
+    setarch "$(uname -m)" -R ctest --preset "$preset" -j "$jobs" --output-on-failure
   else
-    ctest --preset "$preset" -j "$jobs"
+    ctest --preset "$preset" -j "$jobs" --output-on-failure
   fi
 }
 

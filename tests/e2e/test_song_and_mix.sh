@@ -36,7 +36,7 @@ head -c $((after_song * 8)) "$audio" >"$work/song.raw"
 # The mix size is read from the radio buttons once a frame: a frame drawn with 8 selected has
 # read it.
 read -r num8_x num8_y < <(centre num8)
-num8_x=$((num8_x - 12))  # the button's fill, beside its digit
+num8_x=$((num8_x - 8))  # the button's fill, beside its digit
 screenshot num8_before
 num8_before=$(luminance num8_before "$num8_x" "$num8_y")
 click "$num8_x" "$num8_y"
