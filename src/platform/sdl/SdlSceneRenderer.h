@@ -18,11 +18,13 @@ class Element;
 class Scene;
 class SdlFonts;
 
-// Replays the screen's draw list with an SDL_Renderer. The picture is kept in a canvas
-// texture and only what changed since the last frame is drawn again: each damaged rectangle is
-// filled with the background and drawn afresh from the ops that meet it, and the canvas is
-// copied to the window. A frame where nothing changed draws nothing. Without render targets
-// every frame is drawn whole, straight into the window.
+// Replays the screen's draw list with an SDL_Renderer. The main surface is kept in a canvas
+// texture and only what changed since the last frame is drawn again: each area to paint is
+// filled with the background and drawn afresh from its ops that meet it; the canvas is copied
+// to the window and the layers are drawn over it there, each clipped to its rectangle (a live
+// element's own texture at its opacity, the ops over it from their textures). A frame where
+// nothing changed draws nothing. Without render targets every frame is drawn whole, straight
+// into the window.
 //
 // Shapes are the list's images as textures; labels are textures rendered by SDL_ttf, which
 // also measures them for the list.
@@ -52,8 +54,10 @@ class SdlSceneRenderer final : private DrawTarget {
   void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) override;
   void textChanged(int id, std::string_view text) override;
 
-  void paint(const PixelRect& area, Color background, const std::function<void()>& between);
-  void replay(const DrawOp& op);
+  void paint(const DrawArea& area, Color background, const std::function<void()>& between);
+  // Draws `op` at `alpha` times its own opacity.
+  void replay(const DrawOp& op, float alpha);
+  void composite();
   bool prepareCanvas(int width, int height);
 
   SDL_Renderer* renderer_;
