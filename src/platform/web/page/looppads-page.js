@@ -17,7 +17,11 @@ var LoopPads = (() => {
   // The browser tests hear what was played; a benchmark of the page opens it without that.
   const capturing = testing && !query.has('nocapture');
   const canvas = document.getElementById('stage');
-  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
+  // The main surface is kept in an offscreen canvas and shown on the stage as a finished bitmap
+  // after each frame that paints it (see showMain).
+  const stage = canvas.getContext('bitmaprenderer');
+  const main = new OffscreenCanvas(1, 1);
+  const ctx = main.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
   const status = document.getElementById('status');
   const message = document.getElementById('message');
@@ -344,6 +348,10 @@ var LoopPads = (() => {
   }
 
   function clear(width, height) {
+    if (main.width !== width || main.height !== height) {
+      main.width = width;
+      main.height = height;
+    }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
@@ -373,6 +381,18 @@ var LoopPads = (() => {
     ctx.restore();
   }
 
+  // Shows the main surface as it now is. Handing its bitmap over empties the offscreen canvas,
+  // so the bitmap is first drawn back into it: the next frame paints only its areas on it.
+  // Shown so, the stage is the compositor's to keep as it is until the next such frame, where a
+  // 2D canvas on the page is handed to it again at every change of its layers.
+  function showMain() {
+    const frame = main.transferToImageBitmap();
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.drawImage(frame, 0, 0);
+    stage.transferFromImageBitmap(frame);
+  }
+
   // Layers: a canvas each over the stage, kept by id, drawn only when its ops change, and
   // placed (in device pixels), faded and blended through its style, which is the compositor's
   // work. Its blend is the 2D canvas's own: over, added, multiplied.
@@ -382,8 +402,8 @@ var LoopPads = (() => {
   let layersShown = 0;  // of this frame
   let layerFrame = 0;
 
-  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, which the
-  // compositor then keeps as it is (a 2D canvas is handed over again at every commit).
+  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as the main
+  // surface is (see showMain).
   const scratch = new OffscreenCanvas(1, 1);
   const scratchCtx = scratch.getContext('2d');
   let drawn = null;
@@ -417,10 +437,11 @@ var LoopPads = (() => {
     const style = layer.box.style;
     if (layer.x !== x || layer.y !== y || layer.k !== k || layer.width !== width || layer.height !== height) {
       Object.assign(layer, { x, y, k, width, height });
-      style.left = x * k + 'px';
-      style.top = y * k + 'px';
-      style.width = width * k + 'px';
-      style.height = height * k + 'px';
+      // A whole CSS pixel is k device pixels: its canvas pixels stay the screen's, each in its
+      // place (a position in fractional CSS pixels would be rounded by the page's layout).
+      style.width = width + 'px';
+      style.height = height + 'px';
+      style.transform = `matrix(${k}, 0, 0, ${k}, ${x * k}, ${y * k})`;
     }
     if (layer.alpha !== alpha) style.opacity = layer.alpha = alpha;
     if (layer.blend !== blend) style.mixBlendMode = layerBlends[(layer.blend = blend)];
@@ -626,5 +647,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();
