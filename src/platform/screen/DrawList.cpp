@@ -47,6 +47,19 @@ bool shows(const DrawOp& op) {
   return op.kind != DrawOp::Kind::Shape || op.alpha > 0;
 }
 
+// Whether two frames' ops differ at most in the opacities of live shapes that show in both.
+bool sameButLiveAlphas(const std::vector<DrawOp>& a, const std::vector<DrawOp>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k] == b[k]) continue;
+    if (!a[k].live || shows(a[k]) != shows(b[k])) return false;
+    DrawOp other = b[k];
+    other.alpha = a[k].alpha;
+    if (!(other == a[k])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DrawList::update(const Scene& scene, Color background, const Letterbox& view,
@@ -102,14 +115,29 @@ void DrawList::forgetImages() {
 }
 
 void DrawList::lift() {
+  // A frame where only live opacities changed keeps the last one's places and layers.
+  if (!whole_ && sameButLiveAlphas(all_, lastAll_)) {
+    next_.clear();
+    for (size_t i = 0; i < all_.size(); ++i)
+      if (lifted_[i] == kMain) next_.push_back(all_[i]);
+    for (size_t k = 0; k < layers_.size(); ++k) {
+      layers_[k].changed = false;
+      if (layerElement_[k] != kNoElement) layers_[k].alpha = all_[layerElement_[k]].alpha;
+    }
+    lastAll_ = all_;
+    return;
+  }
+  lastAll_ = all_;
   next_.clear();
   cuts_.clear();
   layers_.clear();
+  layerElement_.clear();
   layerOps_.clear();
   const size_t n = all_.size();
   lifted_.assign(n, kMain);
   for (size_t i = 0; i < n; ++i) {
-    if (layered_ && liftable(all_[i]) && !all_[i].bounds.clipped(stage_).empty())
+    if (lifting_ != Layers::None && liftable(all_[i]) &&
+        !all_[i].bounds.clipped(stage_).empty())
       lifted_[i] = kCandidate;
     else if (!shows(all_[i]))
       lifted_[i] = kDropped;
@@ -126,6 +154,10 @@ void DrawList::lift() {
   // Cuts, bottom first; a candidate that cannot be one stays on the main surface.
   for (size_t i = 0; i < n; ++i) {
     if (lifted_[i] != kCandidate) continue;
+    if (lifting_ != Layers::All) {
+      lifted_[i] = shows(all_[i]) ? kMain : kDropped;
+      continue;
+    }
     const PixelRect r = all_[i].bounds.clipped(stage_);
     bool fits = true;
     for (const Cut& c : cuts_) fits = fits && !c.rect.intersects(r);
@@ -161,20 +193,20 @@ void DrawList::lift() {
     size_t from = layerOps_.size();
     layerOps_.push_back(element);
     layerOps_.back().alpha = 1;
-    addLayer(id, cut.rect, element.alpha, element.blend, from);
+    addLayer(id, cut.rect, element.alpha, element.blend, from, cut.at);
     int run = 0;
     from = layerOps_.size();
     Look::Blend blend{};
     for (size_t j = cut.below; j < next_.size(); ++j) {
       if (!next_[j].bounds.intersects(cut.rect)) continue;
       if (layerOps_.size() > from && next_[j].blend != blend) {
-        addLayer(id + ++run, cut.rect, 1, blend, from);
+        addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
         from = layerOps_.size();
       }
       blend = next_[j].blend;
       layerOps_.push_back(next_[j]);
     }
-    if (layerOps_.size() > from) addLayer(id + ++run, cut.rect, 1, blend, from);
+    if (layerOps_.size() > from) addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
   }
   for (size_t i = 0; i < n; ++i) {
     if (lifted_[i] != kTop) continue;
@@ -182,12 +214,12 @@ void DrawList::lift() {
     layerOps_.push_back(all_[i]);
     layerOps_.back().alpha = 1;
     addLayer(layerId(all_[i]), all_[i].bounds.clipped(stage_), all_[i].alpha, all_[i].blend,
-             first);
+             first, i);
   }
 }
 
 void DrawList::addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend,
-                        size_t first) {
+                        size_t first, size_t element) {
   DrawLayer layer{id, rect, alpha, blend, false, first, layerOps_.size() - first};
   Drawn& drawn = drawn_[id];
   const auto from = layerOps_.begin() + static_cast<std::ptrdiff_t>(first);
@@ -199,6 +231,7 @@ void DrawList::addLayer(int id, const PixelRect& rect, float alpha, Look::Blend 
     drawn.ops.assign(from, layerOps_.end());
   }
   layers_.push_back(layer);
+  layerElement_.push_back(element);
 }
 
 bool DrawList::layersMoved() const {

@@ -96,8 +96,9 @@ class DrawTarget {
 //   and the ops over it within R follow as layers at full opacity, one per run of ops of one
 //   blend (at most kRuns), so that the compositing sees every add and multiply in its place
 //   (a lit layer under its pad's glow, number and tag). Its R may meet no other such R.
-// Elsewhere it stays among the main ops. An opacity of 0 keeps its layer (shown at 0), so a
-// frame where only live opacities change damages nothing and draws no layer again.
+// Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
+// its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
+// no layer again.
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
 class DrawList {
  public:
@@ -114,9 +115,13 @@ class DrawList {
               int64_t nowMs, DrawTarget& target, const std::function<void()>& between = {});
   // The next frame is repainted whole (the output lost its pixels), its layers too.
   void invalidate() { whole_ = true; }
-  // Whether live elements may go on layers (on by default); without them every op is a main op.
-  void setLayers(bool on) {
-    layered_ = on;
+  // Which live elements go on layers: None (every op is a main op); Top, those over everything
+  // only, for a backend that shows a layer by drawing its pixels (a cut costs it about what
+  // drawing its rectangle again does); All (the default), cuts too, for one whose compositor
+  // shows layers at no cost to it.
+  enum class Layers { None, Top, All };
+  void setLayers(Layers layers) {
+    lifting_ = layers;
     whole_ = true;
   }
   // Runs of ops over a layered element that may follow it as layers of their own.
@@ -181,7 +186,11 @@ class DrawList {
   };
 
   void lift();
-  void addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first);
+  // Adds the layer of layerOps_ from `first` on; `element`: the op of all_ whose opacity it
+  // shows, if any.
+  void addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first,
+                size_t element);
+  static constexpr size_t kNoElement = ~size_t{0};
   void findDamage();
   void findAreas();
   bool layersMoved() const;
@@ -192,16 +201,17 @@ class DrawList {
   std::vector<uint32_t> argb_;  // scratch for rasterizing
   uint64_t rasterized_ = 0;     // pixels since `between` last ran
 
-  std::vector<DrawOp> all_;          // this frame's ops, before lifting
+  std::vector<DrawOp> all_, lastAll_;  // this frame's ops before lifting, and the last's
   std::vector<DrawOp> ops_, next_;   // the main ops shown, and this frame's
   std::vector<uint8_t> lifted_;      // per op of all_: how it was placed (see lift())
   std::vector<Cut> cuts_, lastCuts_;
   std::vector<DrawLayer> layers_, lastLayers_;
+  std::vector<size_t> layerElement_;  // per layer: see addLayer
   std::vector<DrawOp> layerOps_;
   std::unordered_map<int, Drawn> drawn_;
   std::vector<DrawArea> areas_;
   std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
-  bool layered_ = true;
+  Layers lifting_ = Layers::All;
   DirtyRegion damage_;
   bool whole_ = true;  // the next frame repaints everything
   bool repaintWhole_ = false;

@@ -22,7 +22,11 @@ SDL_Rect sdl(const PixelRect& r) {
 }  // namespace
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
-    : renderer_(renderer), shapes_(renderer), text_(renderer, fonts) {}
+    : renderer_(renderer), shapes_(renderer), text_(renderer, fonts) {
+  // The layers are drawn here pixel by pixel, at every present: those over everything (a few
+  // small meters) cost less so than drawing again what lies under them; cuts would not.
+  list_.setLayers(DrawList::Layers::Top);
+}
 
 SdlSceneRenderer::~SdlSceneRenderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -96,8 +100,8 @@ void SdlSceneRenderer::paint(const DrawArea& area, Color background,
 }
 
 void SdlSceneRenderer::composite() {
-  // Each layer's ops are drawn over the picture in its rectangle; those of a layer at an
-  // opacity (its element alone) at that opacity, which is what showing its surface would do.
+  // Each layer's ops are drawn over the picture in its rectangle at the layer's opacity, which
+  // is what showing its surface would do (a layer at an opacity holds one shape).
   const std::vector<DrawOp>& ops = list_.layerOps();
   for (const DrawLayer& layer : list_.layers()) {
     if (layer.alpha <= 0) continue;

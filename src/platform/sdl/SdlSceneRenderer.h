@@ -20,9 +20,9 @@ class SdlFonts;
 
 // Replays the screen's draw list with an SDL_Renderer. The main surface is kept in a canvas
 // texture and only what changed since the last frame is drawn again: each area to paint is
-// filled with the background and drawn afresh from its ops that meet it; the canvas is copied
-// to the window and the layers are drawn over it there, each clipped to its rectangle (a live
-// element's own texture at its opacity, the ops over it from their textures). A frame where
+// filled with the background and drawn afresh from its ops that meet it. The canvas is copied
+// to the window and the layers, the live elements over everything (DrawList::Layers::Top: the
+// level meters), are drawn over it there, each its own texture at its opacity. A frame where
 // nothing changed draws nothing. Without render targets every frame is drawn whole, straight
 // into the window.
 //

@@ -181,7 +181,10 @@ struct Screens : AppHarness {
   ImageTarget target;
   LayeredReplay replay;
   const Letterbox view = Letterbox::fit(scene().width(), scene().height(), 1290, 800);
-  Screens() { flat.setLayers(false); }
+  explicit Screens(DrawList::Layers layers) {
+    layered.setLayers(layers);
+    flat.setLayers(DrawList::Layers::None);
+  }
 
   bool update() {
     flat.update(scene(), {10, 12, 20, 255}, view, nullptr, 0, target);
@@ -205,7 +208,9 @@ struct Step {
   bool opacitiesOnly = false;  // only live elements' opacities change
 };
 
-TEST(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
+class DrawLayers : public testing::TestWithParam<DrawList::Layers> {};
+
+TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
   const auto nothing = [](Screens&) {};
   const auto touch = [](const char* name) { return [name](Screens& s) { s.touch(name); }; };
   const std::vector<Step> steps = {
@@ -232,7 +237,7 @@ TEST(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
       {"skin 6", touch("colorchange")},
       {"stop all", touch("stopper")},
   };
-  Screens s;
+  Screens s(GetParam());
   s.update();
   s.replay.frame(s.layered, s.target);
   for (const Step& step : steps) {
@@ -247,11 +252,20 @@ TEST(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
     EXPECT_LE(d.steps, kRounding) << step.name << ": " << d.steps << " steps apart at " << d.x
                                   << ", " << d.y;
     if (step.opacitiesOnly) {
-      EXPECT_TRUE(s.layered.damage().empty()) << step.name << ": the main surface is drawn";
+      // Without cuts the lit layers are main ops.
+      if (GetParam() == DrawList::Layers::All) {
+        EXPECT_TRUE(s.layered.damage().empty()) << step.name << ": the main surface is drawn";
+      }
       EXPECT_EQ(s.replay.layersDrawn, drawn) << step.name << ": layers are drawn again";
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DrawLayers,
+                         testing::Values(DrawList::Layers::All, DrawList::Layers::Top),
+                         [](const testing::TestParamInfo<DrawList::Layers>& kind) {
+                           return kind.param == DrawList::Layers::All ? "CutsToo" : "OverAllOnly";
+                         });
 
 }  // namespace
 }  // namespace pads
