@@ -174,8 +174,9 @@ Difference compare(Surface& a, Surface& b) {
 // Rounding to 8 bits at each step of either way may part them by this much.
 constexpr int kRounding = 2;
 
-// The toy on the headless platform, listed with layers and without, at a layout unit a pixel:
-// the gaps between pads then keep the lit layers' rectangles apart, as on a phone.
+// The toy on the headless platform, listed with layers and without, at a layout unit a pixel
+// (the gaps between pads then keep the lit layers' rectangles apart, as on a phone) between
+// black bars.
 struct Screens : AppHarness {
   DrawList layered, flat;
   ImageTarget target;
