@@ -12,10 +12,11 @@ namespace pads {
 class Element;
 class Scene;
 
-// Replays the screen's draw list into the page's 2D canvas. Only what changed is drawn: the
-// canvas is clipped to the areas to paint, which are filled with the background, and the ops
-// that meet any of them are drawn again, each once; a frame where nothing changed makes no
-// canvas call at all. Each layer is a small canvas of its own over the main one, drawn when its
+// Replays the screen's draw list into the page's canvases. The main surface is a 2D canvas of
+// the page's, shown on the stage after each frame that paints it. Only what changed is drawn:
+// the canvas is clipped to the areas to paint, which are filled with the background, and the
+// ops that meet any of them are drawn again, each once; a frame where nothing changed makes no
+// canvas call at all. Each layer is a small canvas of its own over the stage, drawn when its
 // ops change and placed, faded and blended through its style (the compositor's work), so a
 // frame where only live opacities change makes no canvas call either.
 //

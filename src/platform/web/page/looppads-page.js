@@ -384,7 +384,7 @@ var LoopPads = (() => {
   // Shows the main surface as it now is. Handing its bitmap over empties the offscreen canvas,
   // so the bitmap is first drawn back into it: the next frame paints only its areas on it.
   // Shown so, the stage is the compositor's to keep as it is until the next such frame, where a
-  // 2D canvas on the page is handed to it again at every change of its layers.
+  // 2D canvas on the page is handed to it again at every commit (every change of a layer).
   function showMain() {
     const frame = main.transferToImageBitmap();
     ctx.globalAlpha = 1;
@@ -406,19 +406,19 @@ var LoopPads = (() => {
   // surface is (see showMain).
   const scratch = new OffscreenCanvas(1, 1);
   const scratchCtx = scratch.getContext('2d');
-  let drawn = null;
+  let drawnLayer = null;
 
   function beginLayer(id, x, y, width, height) {
     let layer = layers.get(id);
     if (!layer) {
-      const box = document.createElement('canvas');
-      box.className = 'layer';
-      box.hidden = true;
-      canvas.after(box);
-      layer = { box, ctx: box.getContext('bitmaprenderer'), alpha: -1, blend: -1, z: 0, shown: false, frame: -1 };
+      const picture = document.createElement('canvas');
+      picture.className = 'layer';
+      picture.hidden = true;
+      canvas.after(picture);
+      layer = { picture, ctx: picture.getContext('bitmaprenderer'), alpha: -1, blend: -1, z: 0, shown: false, frame: -1 };
       layers.set(id, layer);
     }
-    drawn = layer;
+    drawnLayer = layer;
     // Setting the size clears it.
     scratch.width = width;
     scratch.height = height;
@@ -427,18 +427,19 @@ var LoopPads = (() => {
   }
 
   function endLayer() {
-    drawn.ctx.transferFromImageBitmap(scratch.transferToImageBitmap());
+    drawnLayer.ctx.transferFromImageBitmap(scratch.transferToImageBitmap());
     drawing = ctx;
   }
 
   // Called for each layer of a frame, bottom first; only what changed is written to its style.
   function showLayer(id, x, y, width, height, alpha, blend, k) {
     const layer = layers.get(id);
-    const style = layer.box.style;
+    const style = layer.picture.style;
     if (layer.x !== x || layer.y !== y || layer.k !== k || layer.width !== width || layer.height !== height) {
       Object.assign(layer, { x, y, k, width, height });
-      // A whole CSS pixel is k device pixels: its canvas pixels stay the screen's, each in its
-      // place (a position in fractional CSS pixels would be rounded by the page's layout).
+      // Sized in device pixels and scaled by k (CSS pixels a device pixel), each of its pixels
+      // lands on one of the screen's (a place in fractional CSS pixels would be rounded by the
+      // page's layout).
       style.width = width + 'px';
       style.height = height + 'px';
       style.transform = `matrix(${k}, 0, 0, ${k}, ${x * k}, ${y * k})`;
@@ -446,7 +447,7 @@ var LoopPads = (() => {
     if (layer.alpha !== alpha) style.opacity = layer.alpha = alpha;
     if (layer.blend !== blend) style.mixBlendMode = layerBlends[(layer.blend = blend)];
     if (layer.z !== ++layersShown) style.zIndex = layer.z = layersShown;
-    if (!layer.shown) layer.box.hidden = false;
+    if (!layer.shown) layer.picture.hidden = false;
     layer.shown = true;
     layer.frame = layerFrame;
   }
@@ -455,7 +456,7 @@ var LoopPads = (() => {
   function endLayers() {
     for (const layer of layers.values()) {
       if (layer.shown && layer.frame !== layerFrame) {
-        layer.box.hidden = true;
+        layer.picture.hidden = true;
         layer.shown = false;
       }
     }
@@ -611,7 +612,7 @@ var LoopPads = (() => {
     keys.blur();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     canvas.hidden = true;
-    for (const layer of layers.values()) layer.box.hidden = true;
+    for (const layer of layers.values()) layer.picture.hidden = true;
     noSound.hidden = true;
     document.getElementById('ended').hidden = false;
   }
