@@ -236,7 +236,7 @@ class Builder:
         if parent is not None:
             e["parent"] = parent
         e.update(x=rect[0], y=rect[1], w=rect[2], h=rect[3])
-        order = ["visible", "opacity", "input", "buttonMode", "group", "selected"]
+        order = ["visible", "opacity", "live", "input", "buttonMode", "group", "selected"]
         for key in order:
             if key in fields:
                 e[key] = fields.pop(key)
@@ -271,7 +271,7 @@ def build():
               look={"radius": 18} if n == 31 else None)
     for n in pads:
         cap = family(n).capitalize()
-        b.add(f"g{n}", "picture", pad_rect(n), "lit" + cap, visible=False,
+        b.add(f"g{n}", "picture", pad_rect(n), "lit" + cap, visible=False, live=True,
               look={"radius": 18} if n == 31 else None)
     for n in pads:
         cap = family(n).capitalize()
@@ -290,7 +290,9 @@ def build():
         b.add(f"padnum{n}", "text", num, "padNumberBig" if n == 31 else "padNumber",
               look={"text": str(n)})
         b.add(f"padtag{n}", "text", tag, "tag" + cap, look=tag_look)
-    # Level meters: a light bar along the edge facing the middle band.
+    # Level meters: a light bar along the edge facing the middle band. The meters and the lit
+    # layers follow the sound frame by frame ("live"): the screen shows them on layers of their
+    # own.
     for n in pads:
         x, y, w, h = pad_rect(n)
         cap = family(n).capitalize()
@@ -300,7 +302,7 @@ def build():
             rect = (x + 12, y + h - 10, w - 24, 5)
         else:
             rect = (x + 12, y + 5, w - 24, 5)
-        b.add(f"capper{n}", "button", rect, "meter" + cap, opacity=0, input=False)
+        b.add(f"capper{n}", "button", rect, "meter" + cap, opacity=0, live=True, input=False)
     # Sliders of the volume view.
     for n in pads:
         gx, gy, gw, gh = groove_rect(n)
@@ -731,6 +733,11 @@ def check(elements, st):
     for name in [f"{p}{n}" for n in range(1, 32) for p in ("capper", "dapper")] + ["rec"]:
         if by[name].get("opacity", 1) != 0 or takes_input(by[name]):
             problems.append(f"'{name}' must start transparent and let touches through")
+    # Only what follows the sound is live: anything else live costs a layer for nothing.
+    live = {f"{p}{n}" for n in range(1, 32) for p in ("g", "capper")}
+    for e in elements:
+        if e.get("live", False) != (e["name"] in live):
+            problems.append(f"'{e['name']}' must {'' if e['name'] in live else 'not '}be live")
     if not by["num4"].get("selected"):
         problems.append("'num4' must start selected")
     for k in range(2, 9):

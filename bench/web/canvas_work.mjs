@@ -1,6 +1,7 @@
 // The page's drawing cost in headless Chromium as a phone (844 x 390 CSS px at pixel ratio 3):
 // canvas calls a second and main-thread busy time (CDP Performance.getMetrics TaskDuration),
-// over SECONDS with nothing changing and then with eight pads playing.
+// over SECONDS with nothing changing and then with eight pads playing. The page is opened
+// without the browser tests' record of its sound.
 //
 //   node bench/web/canvas_work.mjs [URL] [SECONDS]
 //
@@ -11,21 +12,27 @@ const seconds = Number(process.argv[3] || 30);
 const server = process.argv[2] ? null : await serve();
 const url = process.argv[2] || server.url;
 
-// In the page: counts every call of the 2D context's drawing methods.
+// In the page: counts every call of the 2D contexts' drawing methods (the page's canvases and
+// the offscreen one its layers are drawn in), and every bitmap handed to a layer.
 function countCanvasCalls() {
   window.canvasCalls = 0;
-  const proto = CanvasRenderingContext2D.prototype;
-  for (const name of ['drawImage', 'fillText', 'fillRect', 'clearRect', 'putImageData', 'clip', 'fill', 'rect', 'save', 'restore', 'beginPath', 'measureText']) {
-    const original = proto[name];
-    proto[name] = function (...args) {
-      window.canvasCalls++;
-      return original.apply(this, args);
-    };
-  }
+  const count = (proto, names) => {
+    for (const name of names) {
+      const original = proto[name];
+      proto[name] = function (...args) {
+        window.canvasCalls++;
+        return original.apply(this, args);
+      };
+    }
+  };
+  const drawing = ['drawImage', 'fillText', 'fillRect', 'clearRect', 'putImageData', 'clip', 'fill', 'rect', 'save', 'restore', 'beginPath', 'measureText'];
+  count(CanvasRenderingContext2D.prototype, drawing);
+  if (window.OffscreenCanvasRenderingContext2D) count(OffscreenCanvasRenderingContext2D.prototype, drawing);
+  if (window.ImageBitmapRenderingContext) count(ImageBitmapRenderingContext.prototype, ['transferFromImageBitmap']);
 }
 
 const browser = await launch();
-const page = await openToy(browser, url, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3 }, countCanvasCalls);
+const page = await openToy(browser, url, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, capture: false }, countCanvasCalls);
 const cdp = await page.context().newCDPSession(page);
 await cdp.send('Performance.enable');
 const taskSeconds = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;

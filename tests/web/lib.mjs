@@ -82,8 +82,10 @@ export function launch() {
 // for `from`, an address loaded before the toy (a page for Back to return to).
 // `init` (a function or a list of them) runs in the page before its own scripts, to watch a
 // browser API. Unless `intro` is false, it also waits for the intro to go and closes the house
-// interstitial shown over it, as a person does before playing.
-export async function openToy(browser, url, { from, ...options } = {}, init = [], intro = true) {
+// interstitial shown over it, as a person does before playing. With `capture: false` the page
+// keeps no record of what it plays (the tests of its sound read that record; a benchmark of the
+// page's own work does without it).
+export async function openToy(browser, url, { from, capture = true, ...options } = {}, init = [], intro = true) {
   const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
   context.setDefaultTimeout(patience);
   const page = await context.newPage();
@@ -94,7 +96,7 @@ export async function openToy(browser, url, { from, ...options } = {}, init = []
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => page.logs.push(m.text()));
   if (from) await page.goto(from);
-  await page.goto(url + '?test');
+  await page.goto(url + (capture ? '?test' : '?test&nocapture'));
   await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
   if (intro) await passIntro(page);
   return page;

@@ -49,6 +49,10 @@ class Element {
   // Opacity as set; values above 1 draw fully opaque, at or below 0 fully transparent.
   double opacity() const { return opacity_; }
   void setOpacity(double o) { opacity_ = o; }
+  // Whether its opacity changes from frame to frame (it follows the sound): the screen then
+  // shows it on a layer of its own where it can, so that a new opacity redraws nothing.
+  bool liveOpacity() const { return liveOpacity_; }
+  void setLiveOpacity(bool on) { liveOpacity_ = on; }
 
   double x() const { return x_; }
   double y() const { return y_; }
@@ -119,6 +123,7 @@ class Element {
   std::vector<Element*> children_;
   bool visible_ = true;
   double opacity_ = 1;
+  bool liveOpacity_ = false;
   double x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   std::optional<Rect> touchArea_;
   bool buttonMode_ = false;

@@ -189,6 +189,7 @@ Layout build(const json& doc) {
     el.setSize(extent(e, "w", 0, where), extent(e, "h", 0, where));
     el.setVisible(field<bool>(e, "visible", true, where));
     el.setOpacity(number(e, "opacity", 1, 0, kMaxExtent, where));
+    el.setLiveOpacity(field<bool>(e, "live", false, where));
     const bool takesInput =
         kind == ElementKind::Button || kind == ElementKind::Radio || kind == ElementKind::Input;
     el.setMouseEnabled(field<bool>(e, "input", takesInput, where));

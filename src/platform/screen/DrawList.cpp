@@ -30,6 +30,36 @@ int key(const DrawOp& op) {
   return op.order * 3 + static_cast<int>(op.kind);
 }
 
+// How lift() places an op of the frame.
+enum Place : uint8_t {
+  kMain,
+  kDropped,    // a shape at opacity 0 on the main surface: it would draw nothing
+  kCandidate,  // may go on layers; decided later
+  kTop,        // a layer of its own over everything
+  kCut,        // a layer of its own over its rectangle cut out of the main surface
+};
+
+bool liftable(const DrawOp& op) {
+  return op.live && op.kind == DrawOp::Kind::Shape && op.blend != Look::Blend::Multiply;
+}
+
+bool shows(const DrawOp& op) {
+  return op.kind != DrawOp::Kind::Shape || op.alpha > 0;
+}
+
+// Whether two frames' ops differ at most in the opacities of live shapes that show in both.
+bool sameButLiveAlphas(const std::vector<DrawOp>& a, const std::vector<DrawOp>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (a[k] == b[k]) continue;
+    if (!a[k].live || shows(a[k]) != shows(b[k])) return false;
+    DrawOp other = b[k];
+    other.alpha = a[k].alpha;
+    if (!(other == a[k])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool DrawList::update(const Scene& scene, Color background, const Letterbox& view,
@@ -47,27 +77,198 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
   if (order != order_) order_ = order;
 
   const bool caretOn = (nowMs / kCaretBlinkMs) % 2 == 0;
-  next_.clear();
+  all_.clear();
   // The list's own copy of the order: `between` may change the scene.
   for (size_t k = 0; k < order_.size(); ++k)
     describe(*order_[k], static_cast<int>(k), view, caretOn && order_[k] == focused, target,
              between);
 
+  // A whole repaint draws every layer again too.
+  if (whole_) drawn_.clear();
+  lift();
   damage_.clear();
   repaintWhole_ = whole_;
-  if (whole_)
+  if (whole_) {
     damage_.add(stage_, stage_);
-  else
+  } else {
     findDamage();
+    // Where a cut comes or goes, the main surface shows other ops.
+    for (const Cut& c : lastCuts_)
+      if (std::find(cuts_.begin(), cuts_.end(), c) == cuts_.end()) damage_.add(c.rect, stage_);
+    for (const Cut& c : cuts_)
+      if (std::find(lastCuts_.begin(), lastCuts_.end(), c) == lastCuts_.end())
+        damage_.add(c.rect, stage_);
+  }
+  findAreas();
   std::swap(ops_, next_);
+  lastCuts_ = cuts_;
+  const bool moved = layersMoved();
+  lastLayers_ = layers_;
   whole_ = false;
-  return repaintWhole_ || !damage_.empty();
+  return repaintWhole_ || !damage_.empty() || moved;
 }
 
 void DrawList::forgetImages() {
   shapes_.clear();
   texts_.clear();
   whole_ = true;
+}
+
+void DrawList::lift() {
+  // A frame where only live opacities changed keeps the last one's places and layers.
+  if (!whole_ && sameButLiveAlphas(all_, lastAll_)) {
+    next_.clear();
+    for (size_t i = 0; i < all_.size(); ++i)
+      if (lifted_[i] == kMain) next_.push_back(all_[i]);
+    for (size_t k = 0; k < layers_.size(); ++k) {
+      layers_[k].changed = false;
+      if (layerElement_[k] != kNoElement) layers_[k].alpha = all_[layerElement_[k]].alpha;
+    }
+    lastAll_ = all_;
+    return;
+  }
+  lastAll_ = all_;
+  next_.clear();
+  cuts_.clear();
+  layers_.clear();
+  layerElement_.clear();
+  layerOps_.clear();
+  const size_t n = all_.size();
+  lifted_.assign(n, kMain);
+  for (size_t i = 0; i < n; ++i) {
+    if (lifting_ != Layers::None && liftable(all_[i]) &&
+        !all_[i].bounds.clipped(stage_).empty())
+      lifted_[i] = kCandidate;
+    else if (!shows(all_[i]))
+      lifted_[i] = kDropped;
+  }
+  // Tops, from the last op down: every later op that meets one is a top too, drawn after it.
+  for (size_t i = n; i-- > 0;) {
+    if (lifted_[i] != kCandidate) continue;
+    bool top = true;
+    for (size_t j = i + 1; j < n && top; ++j)
+      top = lifted_[j] == kTop || lifted_[j] == kDropped ||
+            !all_[j].bounds.intersects(all_[i].bounds);
+    if (top) lifted_[i] = kTop;
+  }
+  // Cuts, bottom first; a candidate that cannot be one stays on the main surface.
+  for (size_t i = 0; i < n; ++i) {
+    if (lifted_[i] != kCandidate) continue;
+    if (lifting_ != Layers::All) {
+      lifted_[i] = shows(all_[i]) ? kMain : kDropped;
+      continue;
+    }
+    const PixelRect r = all_[i].bounds.clipped(stage_);
+    bool fits = true;
+    for (const Cut& c : cuts_) fits = fits && !c.rect.intersects(r);
+    int runs = 0;
+    Look::Blend blend{};
+    for (size_t j = i + 1; j < n && fits; ++j) {
+      // A later candidate over it cannot be a cut (the two would meet): it stays a main op.
+      const bool main = lifted_[j] == kMain || (lifted_[j] == kCandidate && shows(all_[j]));
+      if (!main || !all_[j].bounds.intersects(r)) continue;
+      if (runs == 0 || all_[j].blend != blend) ++runs;
+      blend = all_[j].blend;
+      fits = runs <= kRuns;
+    }
+    if (fits) {
+      lifted_[i] = kCut;
+      cuts_.push_back({r, key(all_[i]), i, 0});
+    } else {
+      lifted_[i] = shows(all_[i]) ? kMain : kDropped;
+    }
+  }
+
+  // The main ops, and for each cut how many of them lie under it.
+  size_t c = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (c < cuts_.size() && cuts_[c].at == i) cuts_[c++].below = next_.size();
+    if (lifted_[i] == kMain) next_.push_back(all_[i]);
+  }
+  // The layers: each cut's element and the runs over it, then the tops.
+  const auto layerId = [](const DrawOp& op) { return op.order * (kRuns + 1); };
+  for (const Cut& cut : cuts_) {
+    const DrawOp& element = all_[cut.at];
+    const int id = layerId(element);
+    size_t from = layerOps_.size();
+    layerOps_.push_back(element);
+    layerOps_.back().alpha = 1;
+    addLayer(id, cut.rect, element.alpha, element.blend, from, cut.at);
+    int run = 0;
+    from = layerOps_.size();
+    Look::Blend blend{};
+    for (size_t j = cut.below; j < next_.size(); ++j) {
+      if (!next_[j].bounds.intersects(cut.rect)) continue;
+      if (layerOps_.size() > from && next_[j].blend != blend) {
+        addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
+        from = layerOps_.size();
+      }
+      blend = next_[j].blend;
+      layerOps_.push_back(next_[j]);
+    }
+    if (layerOps_.size() > from) addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (lifted_[i] != kTop) continue;
+    const size_t first = layerOps_.size();
+    layerOps_.push_back(all_[i]);
+    layerOps_.back().alpha = 1;
+    addLayer(layerId(all_[i]), all_[i].bounds.clipped(stage_), all_[i].alpha, all_[i].blend,
+             first, i);
+  }
+}
+
+void DrawList::addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend,
+                        size_t first, size_t element) {
+  DrawLayer layer{id, rect, alpha, blend, false, first, layerOps_.size() - first};
+  Drawn& drawn = drawn_[id];
+  const auto from = layerOps_.begin() + static_cast<std::ptrdiff_t>(first);
+  if (drawn.ops.empty() || !(drawn.rect == rect) || drawn.blend != blend ||
+      !std::equal(from, layerOps_.end(), drawn.ops.begin(), drawn.ops.end())) {
+    layer.changed = true;
+    drawn.rect = rect;
+    drawn.blend = blend;
+    drawn.ops.assign(from, layerOps_.end());
+  }
+  layers_.push_back(layer);
+  layerElement_.push_back(element);
+}
+
+bool DrawList::layersMoved() const {
+  if (layers_.size() != lastLayers_.size()) return true;
+  for (size_t k = 0; k < layers_.size(); ++k) {
+    const DrawLayer &now = layers_[k], &was = lastLayers_[k];
+    if (now.changed || now.id != was.id || !(now.rect == was.rect) || now.alpha != was.alpha ||
+        now.blend != was.blend)
+      return true;
+  }
+  return false;
+}
+
+void DrawList::findAreas() {
+  areas_.clear();
+  for (const PixelRect& d : damage_.rects()) {
+    pieces_.assign(1, d);
+    for (const Cut& cut : cuts_) {
+      rest_.clear();
+      for (const PixelRect& p : pieces_) {
+        const PixelRect in = p.clipped(cut.rect);
+        if (in.empty()) {
+          rest_.push_back(p);
+          continue;
+        }
+        areas_.push_back({in, cut.below});
+        // What lies around the cut: above, below, then left and right of it.
+        if (in.y > p.y) rest_.push_back({p.x, p.y, p.w, in.y - p.y});
+        if (in.bottom() < p.bottom())
+          rest_.push_back({p.x, in.bottom(), p.w, p.bottom() - in.bottom()});
+        if (in.x > p.x) rest_.push_back({p.x, in.y, in.x - p.x, in.h});
+        if (in.right() < p.right()) rest_.push_back({in.right(), in.y, p.right() - in.right(), in.h});
+      }
+      std::swap(pieces_, rest_);
+    }
+    for (const PixelRect& p : pieces_) areas_.push_back({p, next_.size()});
+  }
 }
 
 void DrawList::findDamage() {
@@ -91,14 +292,19 @@ void DrawList::findDamage() {
 
 void DrawList::describe(const Element& element, int order, const Letterbox& view, bool caret,
                         DrawTarget& target, const std::function<void()>& between) {
-  if (!element.shownOnScreen() || element.opacity() <= 0) return;
+  const Look& look = element.look();
+  // Input fields show what was typed; other elements their look's label, else their text.
+  const std::string& shown =
+      element.kind() == ElementKind::Input || look.text.empty() ? element.text() : look.text;
+  // A live shape is listed even while transparent, so that it keeps its layer.
+  const bool live = element.liveOpacity() && shown.empty() && !caret;
+  if (!element.shownOnScreen() || (element.opacity() <= 0 && !live)) return;
   const Rect r = element.screenRect();
   const Point at = view.toArea({r.x, r.y});
   const auto x = static_cast<float>(at.x), y = static_cast<float>(at.y);
   const auto width = static_cast<float>(r.w * view.scale);
   const auto height = static_cast<float>(r.h * view.scale);
   const auto scale = static_cast<float>(view.scale);
-  const Look& look = element.look();
   const double opacity = std::clamp(element.opacity(), 0.0, 1.0);
 
   if (look.shape != Look::Shape::None) {
@@ -113,12 +319,10 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     // A multiplied shape carries its opacity in its pixels.
     op.alpha = s.params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
     op.blend = look.blend;
-    if (!op.bounds.empty() && op.alpha > 0) next_.push_back(op);
+    op.live = live;
+    if (!op.bounds.empty() && (op.alpha > 0 || live)) all_.push_back(op);
   }
 
-  // Input fields show what was typed; other elements their look's label, else their text.
-  const std::string& shown =
-      element.kind() == ElementKind::Input || look.text.empty() ? element.text() : look.text;
   if (shown.empty() && !caret) return;
   const uint32_t color = pack(look.textColor, opacity);
   if ((color & 0xff) == 0) return;
@@ -171,7 +375,7 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     op.color = color;
     // Multiplied text blends normally: a multiply would darken the box around the glyphs.
     op.blend = look.blend == Look::Blend::Add ? Look::Blend::Add : Look::Blend::Normal;
-    next_.push_back(op);
+    all_.push_back(op);
   }
   if (caret) {
     DrawOp op;
@@ -180,7 +384,7 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     op.bounds = {pixel(textLeft + textWidth), pixel(y + (height - static_cast<float>(lineStep)) / 2),
                  std::max(1, pixels / 12), lineStep};
     op.color = color;
-    next_.push_back(op);
+    all_.push_back(op);
   }
 }
 

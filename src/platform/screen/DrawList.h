@@ -36,8 +36,34 @@ struct DrawOp {
   bool bold = false;
   Look::Align align = Look::Align::Center;
   uint32_t color = 0;
+  bool live = false;  // a shape whose opacity follows the sound (Element::liveOpacity)
 
   friend bool operator==(const DrawOp&, const DrawOp&) = default;
+};
+
+// A rectangle of the main surface to paint again, and how many of the main ops show in it: all
+// of them, or, inside the rectangle of an element on a layer with ops over it, only the ops
+// under that element (the ones over it are on the layers above it).
+struct DrawArea {
+  PixelRect rect;
+  size_t ops = 0;  // the first `ops` of DrawList::ops()
+
+  friend bool operator==(const DrawArea&, const DrawArea&) = default;
+};
+
+// A surface of its own over the main one: its ops, drawn in order into a transparent surface
+// of `rect`'s size (each clipped to it, `rect`'s corner at the surface's origin), show over the
+// main surface at `alpha`, blended by `blend`: Normal over it, Add added to it (each channel
+// clamped at full), Multiply multiplied into it.
+struct DrawLayer {
+  int id = 0;  // the same layer from frame to frame has the same id
+  PixelRect rect;
+  float alpha = 1;
+  Look::Blend blend = Look::Blend::Normal;
+  // Its ops or rectangle differ from what the last frame that listed this id had (or the
+  // output was repainted whole since): the surface is drawn again. Otherwise it is kept.
+  bool changed = true;
+  size_t first = 0, count = 0;  // its ops: DrawList::layerOps()[first, first + count)
 };
 
 // What a backend gives the draw list and gets from it: how wide its faces set a line, and each
@@ -53,12 +79,26 @@ class DrawTarget {
   virtual void textChanged(int id, std::string_view text) = 0;
 };
 
-// What the screen shows, as one list of drawing operations for every backend: the black bars,
+// What the screen shows, as lists of drawing operations for every backend: the black bars,
 // the layout's background, then every element shown on screen, parents first, by its look and
 // opacity (shapes rasterized here by ShapeRaster, labels set by the backend's faces, the caret
 // of a focused input field after its text), with the rectangles that changed since the last
-// frame. A backend replays it: it fills each damaged rectangle with the background and draws,
-// clipped to it, the ops that meet it, in order. A frame where nothing changed damages nothing.
+// frame. A backend replays it: it fills each area to paint with the background and draws,
+// clipped to it, the ops of the area that meet it, in order; then it shows the layers over the
+// main surface, in order. A frame where nothing changed damages nothing.
+//
+// Layers. A live element (Element::liveOpacity) that is a shape without a label, blended
+// normally or added, leaves the main surface for layers when that is exact:
+// - when no later op meets it but ones on layers of this kind, it is a layer of its own at its
+//   opacity, above everything else (the level meters);
+// - otherwise its rectangle R is cut out of the main surface above it: there the main surface
+//   shows only the ops under it, the element is a layer of its own at its opacity over them,
+//   and the ops over it within R follow as layers at full opacity, one per run of ops of one
+//   blend (at most kRuns), so that the compositing sees every add and multiply in its place
+//   (a lit layer under its pad's glow, number and tag). Its R may meet no other such R.
+// Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
+// its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
+// no layer again.
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
 class DrawList {
  public:
@@ -73,17 +113,34 @@ class DrawList {
   // changed.
   bool update(const Scene& scene, Color background, const Letterbox& view, const Element* focused,
               int64_t nowMs, DrawTarget& target, const std::function<void()>& between = {});
-  // The next frame is repainted whole (the output lost its pixels).
+  // The next frame is repainted whole (the output lost its pixels), its layers too.
   void invalidate() { whole_ = true; }
+  // Which live elements go on layers: None (every op is a main op); Top, those over everything
+  // only, for a backend that shows a layer by drawing its pixels (a cut costs it about what
+  // drawing its rectangle again does); All (the default), cuts too, for one whose compositor
+  // shows layers at no cost to it.
+  enum class Layers { None, Top, All };
+  void setLayers(Layers layers) {
+    lifting_ = layers;
+    whole_ = true;
+  }
+  // Runs of ops over a layered element that may follow it as layers of their own.
+  static constexpr int kRuns = 3;
   // The target lost its images and strings: the next frame hands them over again, under new
   // ids, and is repainted whole.
   void forgetImages();
 
+  // The main surface's ops: every op but those on layers.
   const std::vector<DrawOp>& ops() const { return ops_; }
-  // What to repaint: when whole(), the output is cleared to black first and damage() is the
-  // stage; otherwise damage() holds the rectangles that changed, within the stage.
+  // What changed on the main surface: when whole(), the output is cleared to black first and
+  // damage() is the stage; otherwise damage() holds the rectangles that changed, within the
+  // stage. areas() is the same pixels cut to say which ops each part shows.
   bool whole() const { return repaintWhole_; }
   const std::vector<PixelRect>& damage() const { return damage_.rects(); }
+  const std::vector<DrawArea>& areas() const { return areas_; }
+  // The layers over the main surface, bottom first, and their ops.
+  const std::vector<DrawLayer>& layers() const { return layers_; }
+  const std::vector<DrawOp>& layerOps() const { return layerOps_; }
   // The output's size, and the pixels the layout covers (the rest are black bars).
   int width() const { return width_; }
   int height() const { return height_; }
@@ -113,7 +170,30 @@ class DrawList {
   const Shape& shape(const Element& element, float x, float y, float width, float height,
                      float scale, DrawTarget& target, const std::function<void()>& between);
   Text& text(const Element& element, const std::string& text, DrawTarget& target);
+  // A layered element with ops over it: R, and the key of its op.
+  struct Cut {
+    PixelRect rect;
+    int key = 0;
+    size_t at = 0;     // its op in all_
+    size_t below = 0;  // main ops under it
+    friend bool operator==(const Cut& a, const Cut& b) { return a.rect == b.rect && a.key == b.key; }
+  };
+  // What a layer last drew, by id.
+  struct Drawn {
+    PixelRect rect;
+    Look::Blend blend = Look::Blend::Normal;
+    std::vector<DrawOp> ops;
+  };
+
+  void lift();
+  // Adds the layer of layerOps_ from `first` on; `element`: the op of all_ whose opacity it
+  // shows, if any.
+  void addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first,
+                size_t element);
+  static constexpr size_t kNoElement = ~size_t{0};
   void findDamage();
+  void findAreas();
+  bool layersMoved() const;
 
   std::unordered_map<const Element*, Shape> shapes_;
   std::unordered_map<const Element*, Text> texts_;
@@ -121,7 +201,17 @@ class DrawList {
   std::vector<uint32_t> argb_;  // scratch for rasterizing
   uint64_t rasterized_ = 0;     // pixels since `between` last ran
 
-  std::vector<DrawOp> ops_, next_;
+  std::vector<DrawOp> all_, lastAll_;  // this frame's ops before lifting, and the last's
+  std::vector<DrawOp> ops_, next_;   // the main ops shown, and this frame's
+  std::vector<uint8_t> lifted_;      // per op of all_: how it was placed (see lift())
+  std::vector<Cut> cuts_, lastCuts_;
+  std::vector<DrawLayer> layers_, lastLayers_;
+  std::vector<size_t> layerElement_;  // per layer: see addLayer
+  std::vector<DrawOp> layerOps_;
+  std::unordered_map<int, Drawn> drawn_;
+  std::vector<DrawArea> areas_;
+  std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
+  Layers lifting_ = Layers::All;
   DirtyRegion damage_;
   bool whole_ = true;  // the next frame repaints everything
   bool repaintWhole_ = false;

@@ -34,7 +34,13 @@ SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
     : renderer_(renderer),
       surfaceWindow_(surfaceWindow(renderer)),
       shapes_(renderer),
-      text_(renderer, fonts) {}
+      text_(renderer, fonts) {
+  // The layers are drawn here pixel by pixel over the canvas's copy, at every present: those
+  // over everything (a few small meters) cost less so than drawing again what lies under them;
+  // cuts would not. The window's surface keeps what is drawn into it, layers too, so there a
+  // live element is drawn again in place like any other.
+  list_.setLayers(surfaceWindow_ ? DrawList::Layers::None : DrawList::Layers::Top);
+}
 
 SdlSceneRenderer::~SdlSceneRenderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
@@ -78,12 +84,13 @@ bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
   }
-  for (const PixelRect& area : list_.damage()) paint(area, background, between);
+  for (const DrawArea& area : list_.areas()) paint(area, background, between);
   if (canvas_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   }
+  composite();
   return true;
 }
 
@@ -104,29 +111,45 @@ void SdlSceneRenderer::present() {
                                static_cast<int>(presented_.size()));
 }
 
-void SdlSceneRenderer::paint(const PixelRect& area, Color background,
+void SdlSceneRenderer::paint(const DrawArea& area, Color background,
                              const std::function<void()>& between) {
-  for (int top = area.y; top < area.bottom(); top += kBandRows) {
-    const PixelRect band{area.x, top, area.w, std::min(kBandRows, area.bottom() - top)};
+  const std::vector<DrawOp>& ops = list_.ops();
+  for (int top = area.rect.y; top < area.rect.bottom(); top += kBandRows) {
+    const PixelRect band{area.rect.x, top, area.rect.w,
+                         std::min(kBandRows, area.rect.bottom() - top)};
     const SDL_Rect clip = sdl(band);
     SDL_RenderSetClipRect(renderer_, &clip);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(renderer_, &clip);
-    for (const DrawOp& op : list_.ops())
-      if (op.bounds.intersects(band)) replay(op);
+    for (size_t k = 0; k < area.ops; ++k)
+      if (ops[k].bounds.intersects(band)) replay(ops[k], 1);
     // SDL defers the pixel work; doing it now is what lets `between` run on time.
     SDL_RenderFlush(renderer_);
     if (between) between();
   }
 }
 
-void SdlSceneRenderer::replay(const DrawOp& op) {
+void SdlSceneRenderer::composite() {
+  // Each layer's ops are drawn over the picture in its rectangle at the layer's opacity, which
+  // is what showing its surface would do (a layer at an opacity holds one shape).
+  const std::vector<DrawOp>& ops = list_.layerOps();
+  for (const DrawLayer& layer : list_.layers()) {
+    if (layer.alpha <= 0) continue;
+    const SDL_Rect clip = sdl(layer.rect);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    for (size_t k = layer.first; k < layer.first + layer.count; ++k) replay(ops[k], layer.alpha);
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlSceneRenderer::replay(const DrawOp& op, float alpha) {
   const auto r = static_cast<Uint8>(op.color >> 24), g = static_cast<Uint8>(op.color >> 16),
-             b = static_cast<Uint8>(op.color >> 8), a = static_cast<Uint8>(op.color);
+             b = static_cast<Uint8>(op.color >> 8),
+             a = static_cast<Uint8>(std::lround(static_cast<float>(op.color & 0xff) * alpha));
   switch (op.kind) {
     case DrawOp::Kind::Shape:
-      shapes_.copy(op.id, op.bounds, op.alpha, op.blend);
+      shapes_.copy(op.id, op.bounds, op.alpha * alpha, op.blend);
       return;
     case DrawOp::Kind::Caret: {
       const SDL_Rect rect = sdl(op.bounds);

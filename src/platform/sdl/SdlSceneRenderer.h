@@ -26,8 +26,10 @@ class SdlFonts;
 // - SDL's software renderer for a window draws straight into the window's surface, which keeps
 //   its pixels from frame to frame; presenting sends only the damaged rectangles to the screen.
 // - Another renderer with render targets (a GPU's) keeps it in a canvas texture, copied whole
-//   to the window and presented whole each frame that changed.
-// - Without render targets every frame is drawn whole, straight into the window.
+//   to the window and presented whole each frame that changed. The layers, the live elements
+//   over everything (DrawList::Layers::Top: the level meters), are drawn over the copy there at
+//   their opacity, so a meter's level costs no drawing on the canvas.
+// - Without render targets every frame is drawn whole, straight into the window, layers last.
 //
 // Shapes are the list's images as textures; labels are textures rendered by SDL_ttf, which
 // also measures them for the list.
@@ -63,8 +65,11 @@ class SdlSceneRenderer final : private DrawTarget {
   void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) override;
   void textChanged(int id, std::string_view text) override;
 
-  void paint(const PixelRect& area, Color background, const std::function<void()>& between);
-  void replay(const DrawOp& op);
+  void paint(const DrawArea& area, Color background, const std::function<void()>& between);
+  // Draws `op` at `alpha` times its own opacity.
+  void replay(const DrawOp& op, float alpha);
+  // Draws the layers over the window (there are none where the window's surface is drawn into).
+  void composite();
   // Readies the output for a picture of `width` x `height`; false when it keeps no pixels from
   // one frame to the next.
   bool prepareOutput(int width, int height);

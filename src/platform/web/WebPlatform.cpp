@@ -37,7 +37,8 @@ void WebPlatform::run(const std::function<void()>& startup) {
   input_.attach(kCanvas);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
   updateView();
-  renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
+  renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs(),
+                 pixelsPerCssPixel_);
 
   steps_.event(startup);
   running_ = true;
@@ -49,7 +50,8 @@ bool WebPlatform::step() {
   if (!steps_.frame()) return false;
   updateView();
   updateCursor();
-  return renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs());
+  return renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs(),
+                 pixelsPerCssPixel_);
 }
 
 void WebPlatform::wakeFrames() {

@@ -19,6 +19,7 @@ EM_JS(void, looppads_add_area, (int x, int y, int width, int height),
       { LoopPads.addArea(x, y, width, height); });
 EM_JS(void, looppads_clip_areas, (), { LoopPads.clipAreas(); });
 EM_JS(void, looppads_end_areas, (), { LoopPads.endAreas(); });
+EM_JS(void, looppads_show_main, (), { LoopPads.showMain(); });
 EM_JS(void, looppads_draw_shape, (int id, int x, int y, double alpha, int blend),
       { LoopPads.drawShape(id, x, y, alpha, blend); });
 EM_JS(void, looppads_draw_label,
@@ -27,37 +28,71 @@ EM_JS(void, looppads_draw_label,
       { LoopPads.drawLabel(id, x, y, width, height, pixels, bold, align, color, blend); });
 EM_JS(void, looppads_draw_caret, (int x, int y, int width, int height, uint32_t color),
       { LoopPads.drawCaret(x, y, width, height, color); });
+EM_JS(void, looppads_begin_layer, (int id, int x, int y, int width, int height),
+      { LoopPads.beginLayer(id, x, y, width, height); });
+EM_JS(void, looppads_end_layer, (), { LoopPads.endLayer(); });
+EM_JS(void, looppads_show_layer,
+      (int id, int x, int y, int width, int height, double alpha, int blend, double cssPerPixel),
+      { LoopPads.showLayer(id, x, y, width, height, alpha, blend, cssPerPixel); });
+EM_JS(void, looppads_end_layers, (), { LoopPads.endLayers(); });
 
 namespace pads {
 
 bool WebSceneRenderer::draw(const Scene& scene, Color background, const Letterbox& view,
-                            const Element* focused, int64_t nowMs) {
+                            const Element* focused, int64_t nowMs, double pixelsPerCssPixel) {
   if (!list_.update(scene, background, view, focused, nowMs, *this)) return false;
   if (list_.whole()) looppads_clear(list_.width(), list_.height());
-  // The damaged rectangles never overlap, so one clip to all of them draws each op once.
-  const std::vector<PixelRect>& damage = list_.damage();
-  looppads_begin_areas(background.r, background.g, background.b);
-  for (const PixelRect& area : damage) looppads_add_area(area.x, area.y, area.w, area.h);
-  looppads_clip_areas();
-  for (const DrawOp& op : list_.ops()) {
-    const bool meets = std::any_of(damage.begin(), damage.end(),
-                                   [&op](const PixelRect& area) { return op.bounds.intersects(area); });
-    if (!meets) continue;
-    switch (op.kind) {
-      case DrawOp::Kind::Shape:
-        looppads_draw_shape(op.id, op.bounds.x, op.bounds.y, op.alpha, static_cast<int>(op.blend));
-        break;
-      case DrawOp::Kind::Text:
-        looppads_draw_label(op.id, op.x, op.y, op.width, op.height, op.pixels, op.bold ? 1 : 0,
-                            static_cast<int>(op.align), op.color, static_cast<int>(op.blend));
-        break;
-      case DrawOp::Kind::Caret:
-        looppads_draw_caret(op.bounds.x, op.bounds.y, op.bounds.w, op.bounds.h, op.color);
-        break;
+  // The areas never overlap, so one clip to all areas that show the same ops draws each op once.
+  const std::vector<DrawArea>& areas = list_.areas();
+  for (size_t a = 0; a < areas.size(); ++a) {
+    const size_t shown = areas[a].ops;
+    const auto same = [shown](const DrawArea& area) { return area.ops == shown; };
+    if (std::any_of(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(a), same)) continue;
+    looppads_begin_areas(background.r, background.g, background.b);
+    for (size_t b = a; b < areas.size(); ++b)
+      if (same(areas[b])) looppads_add_area(areas[b].rect.x, areas[b].rect.y, areas[b].rect.w,
+                                            areas[b].rect.h);
+    looppads_clip_areas();
+    for (size_t k = 0; k < shown; ++k) {
+      const DrawOp& op = list_.ops()[k];
+      const bool meets = std::any_of(areas.begin() + static_cast<std::ptrdiff_t>(a), areas.end(),
+                                     [&](const DrawArea& area) {
+                                       return same(area) && op.bounds.intersects(area.rect);
+                                     });
+      if (meets) replay(op);
     }
+    looppads_end_areas();
   }
-  looppads_end_areas();
+  if (!areas.empty()) looppads_show_main();
+  // Layers are drawn only when they change; showing them is the compositor's work.
+  const std::vector<DrawOp>& ops = list_.layerOps();
+  for (const DrawLayer& layer : list_.layers()) {
+    const PixelRect& r = layer.rect;
+    if (layer.changed) {
+      looppads_begin_layer(layer.id, r.x, r.y, r.w, r.h);
+      for (size_t k = layer.first; k < layer.first + layer.count; ++k) replay(ops[k]);
+      looppads_end_layer();
+    }
+    looppads_show_layer(layer.id, r.x, r.y, r.w, r.h, layer.alpha, static_cast<int>(layer.blend),
+                        1 / pixelsPerCssPixel);
+  }
+  looppads_end_layers();
   return true;
+}
+
+void WebSceneRenderer::replay(const DrawOp& op) {
+  switch (op.kind) {
+    case DrawOp::Kind::Shape:
+      looppads_draw_shape(op.id, op.bounds.x, op.bounds.y, op.alpha, static_cast<int>(op.blend));
+      break;
+    case DrawOp::Kind::Text:
+      looppads_draw_label(op.id, op.x, op.y, op.width, op.height, op.pixels, op.bold ? 1 : 0,
+                          static_cast<int>(op.align), op.color, static_cast<int>(op.blend));
+      break;
+    case DrawOp::Kind::Caret:
+      looppads_draw_caret(op.bounds.x, op.bounds.y, op.bounds.w, op.bounds.h, op.color);
+      break;
+  }
 }
 
 float WebSceneRenderer::measure(std::string_view line, int pixels, bool bold) {

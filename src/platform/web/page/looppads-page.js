@@ -6,15 +6,22 @@
 //                screen's bar and what it says when something fails
 //   audio        the AudioContext and the worklet that renders the mixer (mixer-worklet.js),
 //                which holds the sounds and gets the mixer's states by message
-//   drawing      shape images and labels on the 2D canvas
+//   drawing      shape images and labels on the 2D canvas, layers as canvases over it
 //   gestures     the first touch: sound on, full screen, landscape
 //   services     addresses, keep-awake, the invisible text input, the end of the toy
 'use strict';
 
 var LoopPads = (() => {
-  const testing = new URLSearchParams(location.search).has('test');
+  const query = new URLSearchParams(location.search);
+  const testing = query.has('test');
+  // The browser tests hear what was played; a benchmark of the page opens it without that.
+  const capturing = testing && !query.has('nocapture');
   const canvas = document.getElementById('stage');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // The main surface is kept in an offscreen canvas and shown on the stage as a finished bitmap
+  // after each frame that paints it (see showMain).
+  const stage = canvas.getContext('bitmaprenderer');
+  const main = new OffscreenCanvas(1, 1);
+  const ctx = main.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
   const status = document.getElementById('status');
   const message = document.getElementById('message');
@@ -249,12 +256,12 @@ var LoopPads = (() => {
       numberOfInputs: 0,
       numberOfOutputs: 1,
       outputChannelCount: [2],
-      processorOptions: { wasm, voices, sounds, testing },
+      processorOptions: { wasm, voices, sounds, testing: capturing },
     });
     node.port.onmessage = (message) => receive(message.data);
     node.onprocessorerror = () => fail('the sound stopped');
     node.connect(audio.destination);
-    if (testing) {
+    if (capturing) {
       const ringFrames = 48000 * 30;
       capture = { samples: new ArrayBuffer(8 * ringFrames), written: new ArrayBuffer(8) };
     }
@@ -374,6 +381,10 @@ var LoopPads = (() => {
   }
 
   function clear(width, height) {
+    if (main.width !== width || main.height !== height) {
+      main.width = width;
+      main.height = height;
+    }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
@@ -403,12 +414,95 @@ var LoopPads = (() => {
     ctx.restore();
   }
 
+  // Shows the main surface as it now is. Handing its bitmap over empties the offscreen canvas,
+  // so the bitmap is first drawn back into it: the next frame paints only its areas on it.
+  // Shown so, the stage is the compositor's to keep as it is until the next such frame, where a
+  // 2D canvas on the page is handed to it again at every commit (every change of a layer).
+  function showMain() {
+    const frame = main.transferToImageBitmap();
+    ctx.globalAlpha = 1;
+    ctx.globalCompositeOperation = 'source-over';
+    ctx.drawImage(frame, 0, 0);
+    stage.transferFromImageBitmap(frame);
+  }
+
+  // Layers: a canvas each over the stage, kept by id, drawn only when its ops change, and
+  // placed (in device pixels), faded and blended through its style, which is the compositor's
+  // work. Its blend is the 2D canvas's own: over, added, multiplied.
+  const layerBlends = ['normal', 'plus-lighter', 'multiply'];
+  const layers = new Map();
+  let drawing = ctx;  // where shapes, labels and carets go
+  let layersShown = 0;  // of this frame
+  let layerFrame = 0;
+
+  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as the main
+  // surface is (see showMain).
+  const scratch = new OffscreenCanvas(1, 1);
+  const scratchCtx = scratch.getContext('2d');
+  let drawnLayer = null;
+
+  function beginLayer(id, x, y, width, height) {
+    let layer = layers.get(id);
+    if (!layer) {
+      const picture = document.createElement('canvas');
+      picture.className = 'layer';
+      picture.hidden = true;
+      canvas.after(picture);
+      layer = { picture, ctx: picture.getContext('bitmaprenderer'), alpha: -1, blend: -1, z: 0, shown: false, frame: -1 };
+      layers.set(id, layer);
+    }
+    drawnLayer = layer;
+    // Setting the size clears it.
+    scratch.width = width;
+    scratch.height = height;
+    drawing = scratchCtx;
+    drawing.translate(-x, -y);
+  }
+
+  function endLayer() {
+    drawnLayer.ctx.transferFromImageBitmap(scratch.transferToImageBitmap());
+    drawing = ctx;
+  }
+
+  // Called for each layer of a frame, bottom first; only what changed is written to its style.
+  function showLayer(id, x, y, width, height, alpha, blend, k) {
+    const layer = layers.get(id);
+    const style = layer.picture.style;
+    if (layer.x !== x || layer.y !== y || layer.k !== k || layer.width !== width || layer.height !== height) {
+      Object.assign(layer, { x, y, k, width, height });
+      // Sized in device pixels and scaled by k (CSS pixels a device pixel), each of its pixels
+      // lands on one of the screen's (a place in fractional CSS pixels would be rounded by the
+      // page's layout).
+      style.width = width + 'px';
+      style.height = height + 'px';
+      style.transform = `matrix(${k}, 0, 0, ${k}, ${x * k}, ${y * k})`;
+    }
+    if (layer.alpha !== alpha) style.opacity = layer.alpha = alpha;
+    if (layer.blend !== blend) style.mixBlendMode = layerBlends[(layer.blend = blend)];
+    if (layer.z !== ++layersShown) style.zIndex = layer.z = layersShown;
+    if (!layer.shown) layer.picture.hidden = false;
+    layer.shown = true;
+    layer.frame = layerFrame;
+  }
+
+  // The end of a frame's layers: those it did not show are hidden, and kept for their return.
+  function endLayers() {
+    for (const layer of layers.values()) {
+      if (layer.shown && layer.frame !== layerFrame) {
+        layer.picture.hidden = true;
+        layer.shown = false;
+      }
+    }
+    layerFrame++;
+    layersShown = 0;
+  }
+
   function drawShape(id, x, y, alpha, blend) {
     const picture = shapes[id];
     if (!picture) return;
-    ctx.globalAlpha = alpha;
-    ctx.globalCompositeOperation = blends[blend];
-    ctx.drawImage(picture, x, y);
+    drawing.globalAlpha = alpha;
+    drawing.globalCompositeOperation = blends[blend];
+    drawing.drawImage(picture, x, y);
   }
 
   function font(pixels, bold) {
@@ -426,23 +520,24 @@ var LoopPads = (() => {
 
   function drawLabel(id, x, y, width, height, pixels, bold, align, color, blend) {
     const lines = labels[id];
-    ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = blends[blend];
-    ctx.font = font(pixels, bold);
-    ctx.fillStyle = rgba(color);
-    ctx.textAlign = aligns[align];
-    ctx.textBaseline = 'alphabetic';
+    const g = drawing;
+    g.globalAlpha = 1;
+    g.globalCompositeOperation = blends[blend];
+    g.font = font(pixels, bold);
+    g.fillStyle = rgba(color);
+    g.textAlign = aligns[align];
+    g.textBaseline = 'alphabetic';
     const step = Math.max(1, Math.round(pixels * lineHeight));
     const top = Math.round(y + (height - step * lines.length) / 2);
     const at = Math.round(align === 1 ? x : align === 2 ? x + width : x + width / 2);
-    lines.forEach((line, i) => ctx.fillText(line, at, top + i * step + Math.round(pixels * ascent)));
+    lines.forEach((line, i) => g.fillText(line, at, top + i * step + Math.round(pixels * ascent)));
   }
 
   function drawCaret(x, y, width, height, color) {
-    ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.fillStyle = rgba(color);
-    ctx.fillRect(x, y, width, height);
+    drawing.globalAlpha = 1;
+    drawing.globalCompositeOperation = 'source-over';
+    drawing.fillStyle = rgba(color);
+    drawing.fillRect(x, y, width, height);
   }
 
   function setHandCursor(on) {
@@ -550,6 +645,7 @@ var LoopPads = (() => {
     keys.blur();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     canvas.hidden = true;
+    for (const layer of layers.values()) layer.picture.hidden = true;
     noSound.hidden = true;
     document.getElementById('ended').hidden = false;
   }
@@ -585,5 +681,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();
