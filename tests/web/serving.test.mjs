@@ -45,10 +45,11 @@ test('the page starts again without a network once it has been visited', async (
 });
 
 // What a phone user reads where the sound cannot play: a page opened from another machine over
-// plain http (not a secure address), or a browser without audio worklets.
+// plain http (not a secure address), or a browser without audio worklets or offscreen canvases.
 const unplayable = [
   { where: 'not from a secure address', init: () => Object.defineProperty(window, 'isSecureContext', { get: () => false }), says: /secure address\. Open the page with https:\/\// },
   { where: 'without audio worklets', init: () => delete window.AudioWorkletNode, says: /this browser cannot play its sound\. Open the page in an up-to-date Chrome, Firefox or Safari\./ },
+  { where: 'without offscreen canvases', init: () => delete window.OffscreenCanvas, says: /this browser cannot draw its screen\. Open the page in an up-to-date Chrome, Firefox or Safari\./ },
 ];
 for (const c of unplayable) {
   test(`${c.where}, the page says in plain words why the toy cannot start`, async () => {

@@ -19,14 +19,14 @@ var LoopPads = (() => {
   const canvas = document.getElementById('stage');
   // The main surface is kept in an offscreen canvas and shown on the stage as a finished bitmap
   // after each frame that paints it (see showMain).
-  const stage = canvas.getContext('bitmaprenderer');
-  const main = new OffscreenCanvas(1, 1);
-  const ctx = main.getContext('2d', { alpha: false });
+  const missing = missingFeature();
+  const stage = missing ? null : canvas.getContext('bitmaprenderer');
+  const main = missing ? null : new OffscreenCanvas(1, 1);
+  const ctx = main && main.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
   const status = document.getElementById('status');
   const message = document.getElementById('message');
   const retry = document.getElementById('retry');
-  const missing = missingFeature();
   const audio = missing ? null : openContext();
   const decoded = {};
   let worklet = null;  // resolves to the worklet's node once it runs
@@ -139,6 +139,8 @@ var LoopPads = (() => {
     if (!window.isSecureContext) return 'its sound plays only from a secure address. Open the page with https:// at the start of its address.';
     if (typeof WebAssembly !== 'object' || !window.AudioContext || !window.AudioWorkletNode)
       return 'this browser cannot play its sound. Open the page in an up-to-date Chrome, Firefox or Safari.';
+    if (typeof OffscreenCanvas !== 'function' || typeof ImageBitmapRenderingContext !== 'function')
+      return 'this browser cannot draw its screen. Open the page in an up-to-date Chrome, Firefox or Safari.';
     return null;
   }
 
@@ -437,8 +439,8 @@ var LoopPads = (() => {
 
   // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as the main
   // surface is (see showMain).
-  const scratch = new OffscreenCanvas(1, 1);
-  const scratchCtx = scratch.getContext('2d');
+  const scratch = missing ? null : new OffscreenCanvas(1, 1);
+  const scratchCtx = scratch && scratch.getContext('2d');
   let drawnLayer = null;
 
   function beginLayer(id, x, y, width, height) {
