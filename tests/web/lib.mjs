@@ -86,9 +86,7 @@ export function launch() {
 // keeps no record of what it plays (the tests of its sound read that record; a benchmark of the
 // page's own work does without it).
 export async function openToy(browser, url, { from, capture = true, ...options } = {}, init = [], intro = true) {
-  const context = await browser.newContext({ ...phone, serviceWorkers: 'block', ...options });
-  context.setDefaultTimeout(patience);
-  const page = await context.newPage();
+  const page = await phonePage(browser, 'block', options);
   for (const script of [soundOnlyForTheUser, watchStart, ...[init].flat()]) await page.addInitScript(script);
   page.touch = options.hasTouch ?? phone.hasTouch;
   page.errors = [];
@@ -100,6 +98,14 @@ export async function openToy(browser, url, { from, capture = true, ...options }
   await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
   if (intro) await passIntro(page);
   return page;
+}
+
+// A page of its own in a browser context as the phone, with the deadline of anything waited for.
+// `serviceWorkers`: 'allow' lets the page's service worker run, 'block' does not.
+export async function phonePage(browser, serviceWorkers, options = {}) {
+  const context = await browser.newContext({ ...phone, serviceWorkers, ...options });
+  context.setDefaultTimeout(patience);
+  return context.newPage();
 }
 
 // In the page: a phone browser's rule for sound, which starts only in answer to the user (a key,

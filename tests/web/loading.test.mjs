@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { close, openToy, patience, phone, screenshotPath, site, toyUnderTest, touchTogether, centre } from './lib.mjs';
+import { close, openToy, phonePage, screenshotPath, site, toyUnderTest, touchTogether, centre } from './lib.mjs';
 
 const sizes = JSON.parse(readFileSync(path.join(site, 'site.json'), 'utf8')).files;
 const sounds = Object.keys(sizes).filter((file) => file.startsWith('sounds/'));
@@ -13,9 +13,7 @@ const sounds = Object.keys(sizes).filter((file) => file.startsWith('sounds/'));
 // A page on the toy whose program module and sound files wait in `held` (a set of paths)
 // until released.
 async function loadingPage(toy, held) {
-  const context = await toy.browser.newContext({ ...phone, serviceWorkers: 'block' });
-  context.setDefaultTimeout(patience);
-  const page = await context.newPage();
+  const page = await phonePage(toy.browser, 'block');
   const waiting = new Map();
   await page.route(/\/(looppads\.wasm|sounds\/[^/]+\.opus)$/, (route) => {
     const file = new URL(route.request().url()).pathname.slice(1);
@@ -92,9 +90,7 @@ describe('loading', () => {
   ];
   for (const c of failures) {
     test(`when ${c.how}, the page names the file and Try again starts the toy`, async () => {
-      const context = await toy.browser.newContext({ ...phone, serviceWorkers: 'block' });
-      context.setDefaultTimeout(patience);
-      const page = await context.newPage();
+      const page = await phonePage(toy.browser, 'block');
       let refused = 0;
       await page.route('**/' + c.file, (route) => (refused++ === 0 ? c.answer(route) : route.continue()));
       await page.goto(toy.url);
@@ -104,7 +100,7 @@ describe('loading', () => {
       await page.click('#retry');
       await page.waitForFunction(() => document.getElementById('status').hidden);
       assert.equal(refused, 2);
-      await context.close();
+      await page.context().close();
     });
   }
 });

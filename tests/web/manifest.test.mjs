@@ -3,15 +3,13 @@
 // screenshots of the declared sizes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, patience, phone, serve } from './lib.mjs';
+import { launch, phonePage, serve } from './lib.mjs';
 
 test('the manifest has an id, plain and maskable icons with the art inside the safe circle, and screenshots', async () => {
   const server = await serve();
   const browser = await launch();
   try {
-    const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
-    context.setDefaultTimeout(patience);
-    const page = await context.newPage();
+    const page = await phonePage(browser, 'block');
     await page.goto(server.url + 'manifest.webmanifest');
     const found = await page.evaluate(async () => {
       const manifest = await (await fetch('manifest.webmanifest')).json();

@@ -3,15 +3,13 @@
 // sound it says so in plain words.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, patience, phone, serve } from './lib.mjs';
+import { launch, patience, phonePage, serve } from './lib.mjs';
 
 test('the page starts again without a network once it has been visited', async () => {
   const server = await serve(true);
   const browser = await launch();
   try {
-    const context = await browser.newContext({ ...phone, serviceWorkers: 'allow' });
-    context.setDefaultTimeout(patience);
-    const page = await context.newPage();
+    const page = await phonePage(browser, 'allow');
     await page.goto(server.url + '?test');
     const manifest = await page.evaluate(async () => {
       const link = document.querySelector('link[rel=manifest]');
@@ -37,7 +35,7 @@ test('the page starts again without a network once it has been visited', async (
     await server.stop();
     await page.reload();
     await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
-    await context.close();
+    await page.context().close();
   } finally {
     await browser.close();
     server.stop();
@@ -56,9 +54,7 @@ for (const c of unplayable) {
     const server = await serve();
     const browser = await launch();
     try {
-      const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
-      context.setDefaultTimeout(patience);
-      const page = await context.newPage();
+      const page = await phonePage(browser, 'block');
       const errors = [];
       page.on('pageerror', (e) => errors.push(e.message));
       await page.addInitScript(c.init);

@@ -8,7 +8,7 @@ import { createHash } from 'node:crypto';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launch, patience, phone, serve, site } from './lib.mjs';
+import { launch, patience, phonePage, serve, site } from './lib.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -54,9 +54,7 @@ test('a new version with one changed sound and one changed program file replaces
   const server = await serve(false, folder);
   const browser = await launch();
   try {
-    const context = await browser.newContext({ ...phone, serviceWorkers: 'allow' });
-    context.setDefaultTimeout(patience);
-    const page = await context.newPage();
+    const page = await phonePage(browser, 'allow');
     const started = () => page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
     const cacheIs = (name) =>
       until(page, async (n) => {
@@ -104,7 +102,7 @@ test('a new version with one changed sound and one changed program file replaces
     const served = createHash('sha256').update(Buffer.from(seen.b5)).digest('base64');
     assert.equal('sha256-' + served, b.files['sounds/b5.opus'][1]);
     assert.equal(seen.frames, frames);
-    await context.close();
+    await page.context().close();
   } finally {
     await browser.close();
     server.stop();
