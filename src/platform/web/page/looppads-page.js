@@ -64,7 +64,7 @@ var LoopPads = (() => {
     .catch(() => null)
     .then((listed) => (listed ? listed.files : {}));
   const progress = { received: 0, total: 0, decoded: 0, decodedTotal: 0 };
-  const loaded = (file) => file === 'looppads.js' || file.endsWith('.wasm') || file.startsWith('sounds/');
+  const inTheBar = (file) => file === 'looppads.js' || file.endsWith('.wasm') || file.startsWith('sounds/');
   const sizeOf = (sizes, file) => (sizes[file] || [0])[0];
 
   function showProgress() {
@@ -158,7 +158,7 @@ var LoopPads = (() => {
       return;
     }
     const sizes = await site;
-    for (const file of Object.keys(sizes)) if (loaded(file)) progress.total += sizeOf(sizes, file);
+    for (const file of Object.keys(sizes)) if (inTheBar(file)) progress.total += sizeOf(sizes, file);
     showProgress();
     const served = 'serviceWorker' in navigator && !!navigator.serviceWorker.controller;
     program = fetchCounted('looppads.wasm', sizeOf(sizes, 'looppads.wasm'), !served);
