@@ -37,14 +37,17 @@ from xml.sax.saxutils import escape
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUT = os.path.normpath(os.path.join(HERE, "..", "assets", "layout.json"))
 
-WIDTH, HEIGHT = 1280, 800
+# Wider than tall by about what a phone held across leaves for the page (844 x 390 CSS px, 2.16:1,
+# less the browser's bars): a phone shows the layout at the height of its screen, so the wider
+# the layout, the wider its fifteen pad columns are there.
+WIDTH, HEIGHT = 1520, 800
 BACKGROUND = "#07090e"
 
 # ---------------------------------------------------------------------------------------------
 # Grid
 # ---------------------------------------------------------------------------------------------
 
-PAD_W, PAD_H, PAD_GAP, PAD_LEFT = 80, 150, 4, 12
+PAD_W, PAD_H, PAD_GAP, PAD_LEFT = 96, 150, 4, 12  # fifteen columns of 100 across
 TOP_Y, BOTTOM_Y = 4, 646                # top row 4..154, bottom row 646..796
 GROOVE_TOP_Y, GROOVE_BOTTOM_Y = 11.1, 742.1
 GROOVE_H = 38.75                        # the knob's travel
@@ -53,20 +56,32 @@ LANE_PAD = 3                            # the dark lane around the knob's whole 
 
 STRIP_TOP_Y, STRIP_BOTTOM_Y, STRIP_H = 158, 622, 20   # stutter buttons, outside the pads
 
-# The middle band: three panels, controls on a four-column grid in the side panels.
+# The middle band: three panels, controls on a five-column grid in the side panels.
 BAND_Y, BAND_H = 184, 432
-LEFT_X, RIGHT_X, COL_W, COL_GAP = 24, 852, 92, 12
+PANEL_W = 532
+LEFT_PANEL_X, RIGHT_PANEL_X = PAD_LEFT, WIDTH - PAD_LEFT - PANEL_W
+CENTRE_X = LEFT_PANEL_X + PANEL_W + 12
+CENTRE_W = RIGHT_PANEL_X - 12 - CENTRE_X
+LEFT_X, RIGHT_X, COL_W, COL_GAP = LEFT_PANEL_X + 12, RIGHT_PANEL_X + 12, 92, 12
 ROW_H = 44
 CAPTION_H = 14
 # A fingertip: 44 CSS px (9 mm) on a 6.1-inch phone held across, 844 x 390 CSS px, whose 390 px
 # of height show the layout's 800 units: 44 / (390 / 800) = 90.3. The program's figure
-# (Scene::kLayoutFingertip) is the same. Rows of controls lie a fingertip and more apart, so that
-# a finger gets a fingertip's height at every control, reaching into the gaps; a grid column is
-# a fingertip wide. The first row starts, and the last one ends, far enough from the stutter
-# strips above and below the band that it keeps its fingertip beside them too.
+# (Scene::kLayoutFingertip) is the same. A stutter strip is a fingertip tall to the touch, from
+# its pad's edge into the band ("touch"); three rows of controls lie between those reaches, a
+# fingertip and more apart, so that a finger gets a fingertip's height at every control,
+# reaching into the gaps; a grid column is a fingertip wide.
 FINGERTIP = 91
-ROW_A, ROW_B, ROW_C, ROW_D = 226, 326, 426, 526
-PAD31 = (530, 272, 220, 332)
+STRIP_TOP_REACH = (TOP_Y + PAD_H + 1, FINGERTIP)                  # y and height, 155..246
+STRIP_BOTTOM_REACH = (BOTTOM_Y - 1 - FINGERTIP, FINGERTIP)        # 554..645
+ROW_A = sum(STRIP_TOP_REACH) + 0.5 + FINGERTIP / 2 - ROW_H / 2     # reaching from 246.5
+ROW_C = STRIP_BOTTOM_REACH[0] - 0.5 - FINGERTIP / 2 - ROW_H / 2     # reaching to 553.5
+ROW_B = (ROW_A + ROW_C) / 2
+# The centre: the logo (the ad banner's place, a control) on row A, pad 31 under its reach down
+# to where the bottom strips' reach begins.
+BANNER = (CENTRE_X + (CENTRE_W - 328) / 2, ROW_A + ROW_H / 2 - 30, 328, 60)
+_PAD31_Y = BANNER[1] + 30 + FINGERTIP / 2 + 2
+PAD31 = (CENTRE_X + (CENTRE_W - 220) / 2, _PAD31_Y, 220, STRIP_BOTTOM_REACH[0] - 4 - _PAD31_Y)
 
 DRUMS = {11, 12, 13, 17, 18, 23, 24, 29}
 EXTRAS = {1, 2, 5, 7, 21, 30}
@@ -240,6 +255,8 @@ class Builder:
         for key in order:
             if key in fields:
                 e[key] = fields.pop(key)
+        if "touch" in fields:
+            e["touch"] = dict(zip("xywh", fields.pop("touch")))
         if fields:
             raise SystemExit(f"make_layout: unknown fields {sorted(fields)} on '{name}'")
         if style:
@@ -260,9 +277,9 @@ def build():
     b.add("backdropBottom", "picture", (0, 619, WIDTH, 181), "backdropUp")
     b.add("railTop", "picture", (0, 181, WIDTH, 1), "hairline")
     b.add("railBottom", "picture", (0, 618, WIDTH, 1), "hairline")
-    b.add("panelLeft", "picture", (12, BAND_Y, 428, BAND_H), "panel")
-    b.add("panelRight", "picture", (840, BAND_Y, 428, BAND_H), "panel")
-    b.add("covers", "picture", (452, BAND_Y, 376, BAND_H), "cover")
+    b.add("panelLeft", "picture", (LEFT_PANEL_X, BAND_Y, PANEL_W, BAND_H), "panel")
+    b.add("panelRight", "picture", (RIGHT_PANEL_X, BAND_Y, PANEL_W, BAND_H), "panel")
+    b.add("covers", "picture", (CENTRE_X, BAND_Y, CENTRE_W, BAND_H), "cover")
 
     # Pads, layer by layer across all pads so a lit pad's glow spills evenly over its neighbours.
     for n in pads:
@@ -282,7 +299,7 @@ def build():
         x, y, w, h = pad_rect(n)
         cap = family(n).capitalize()
         if n == 31:
-            num, tag, tag_look = (x, y + 150, w, 70), (x, y + 224, w, 18), {"textSize": 14}
+            num, tag, tag_look = (x, y + 92, w, 70), (x, y + 164, w, 18), {"textSize": 14}
         elif n <= 15:
             num, tag, tag_look = (x, y + 84, w, 32), (x, y + 118, w, 14), None
         else:
@@ -321,10 +338,9 @@ def build():
               input=True, buttonMode=True)
         b.add(f"x{n}", "picture", scale, "volScale", visible=False)
 
-    # Left panel: playback, random mix, song maker and recording, share.
+    # Left panel: playback and share, random mix, song maker and recording.
     L = lambda c, span=1: col(LEFT_X, c, span)
     R = lambda c, span=1: col(RIGHT_X, c, span)
-    full = 4 * COL_W + 3 * COL_GAP
 
     def caption(name, xw, row, text):
         b.add(name, "text", (xw[0], row - 20, xw[1], CAPTION_H), "caption", look={"text": text})
@@ -333,7 +349,18 @@ def build():
         look = {"text": text} if size is None else {"text": text, "textSize": size}
         b.add(name, "button", cell(xw, row), style, look=look, **fields)
 
-    caption("caption_playback", L(0, 2), ROW_A, "PLAYBACK")
+    # A drop-down under a button of row A: two entries a row over the rows below, each a
+    # fingertip tall, a half fingertip below the button so that the button keeps a fingertip's
+    # height to close it with. The rectangles of its entries, `span` columns ending at column
+    # `last` of the panel whose columns `cols` gives.
+    drop_y = ROW_A + FINGERTIP / 2 + ROW_H / 2 + 2
+
+    def drop_down(cols, last):
+        left, right = cols(last - 3, 2), cols(last - 1, 2)
+        return [(xw[0], drop_y + r * FINGERTIP, xw[1], FINGERTIP)
+                for r in range(2) for xw in (left, right)]
+
+    caption("caption_playback", L(0, 4), ROW_A, "PLAYBACK")
     button("syncer", L(0, 2), ROW_A, "button", "RESTART")
     button("stopper", L(2, 2), ROW_A, "buttonStop", "STOP ALL")
 
@@ -341,51 +368,33 @@ def build():
     # control, sliding along it (Scene).
     caption("caption_mix", L(0, 2), ROW_B, "RANDOM MIX")
     button("randommix", L(0, 2), ROW_B, "buttonPrimary", "RANDOM MIX")
-    caption("mixsizelabel", L(2, 2), ROW_B, "MIX SIZE")
-    sizes_x, sizes_w = L(2, 2)
-    radio_w, radio_gap = 24, (sizes_w - 7 * 24) / 6
+    caption("mixsizelabel", L(2, 3), ROW_B, "MIX SIZE")
+    sizes_x, sizes_w = L(2, 3)
+    radio_w = 36
+    radio_gap = (sizes_w - 7 * radio_w) / 6
     for i, k in enumerate(range(2, 9)):
         b.add(f"num{k}", "radio", (sizes_x + i * (radio_w + radio_gap), ROW_B, radio_w, ROW_H),
               "radio", group="mixsize", selected=(k == 4), look={"text": str(k)})
 
     caption("caption_song", L(0, 2), ROW_C, "SONG MAKER")
-    caption("caption_rec", (L(2)[0], 150), ROW_C, "RECORDING")
+    caption("caption_rec", (L(2)[0], L(2, 2)[1] - 20), ROW_C, "RECORDING")
     button("songgen", L(0, 2), ROW_C, "buttonPrimary", "SONG")
     button("stopgen", L(0, 2), ROW_C, "buttonStop", "STOP SONG", visible=False)
     button("playarray", L(2), ROW_C, "button", "PLAY REC", 12, visible=False)
     button("reset", L(3), ROW_C, "button", "CLEAR REC", 12, visible=False)
-    b.add("rec", "button", (LEFT_X + full - 12, ROW_C - 19, 12, 12), "recLight", opacity=0,
-          input=False)
-
-    # Sharing: SHARE, and once opened its three buttons and the X, each a fingertip wide to the
-    # touch. SHARE is drawn a little narrower than a column so that its reach starts left of the
-    # panel's grid; the X, small at the panel's edge, reaches past it over the cover picture.
-    share_w, share_pitch, close_w = 80, FINGERTIP, 24
-    b.add("sharepanel", "container", (LEFT_X, ROW_D, full, ROW_H))
-    b.add("sharey", "button", (0, 0, share_w, ROW_H), "button", parent="sharepanel",
-          look={"text": "SHARE"})
-    first_centre = share_w / 2 + FINGERTIP
-    box_x = first_centre - 84 / 2
-    b.add("sharebox", "container", (box_x, 0, 2 * share_pitch + 84, ROW_H), parent="sharepanel",
-          visible=False)
-    b.add("sharebuttons", "container", (0, 0, 2 * share_pitch + 84, ROW_H), parent="sharebox")
-    for i, (name, label) in enumerate([("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
-                                       ("googleshare", "GOOGLE+")]):
-        b.add(name, "button", (i * share_pitch, 0, 84, ROW_H), "buttonSmall", parent="sharebuttons",
-              look={"text": label})
-    b.add("closeme", "button", (full + 12 - close_w, (ROW_H - close_w) / 2, close_w, close_w),
-          "buttonSmall", parent="sharepanel", visible=False, look={"text": "X"})
+    rec_x = L(3)[0] + COL_W - 12
+    b.add("rec", "button", (rec_x, ROW_C - 19, 12, 12), "recLight", opacity=0, input=False)
 
     # Centre: the logo (the ad banner takes its place later) above the big pad 31.
-    # (Its place is the ad banner's, a control: a fingertip tall above pad 31.)
-    b.add("logohead", "button", (476, PAD31[1] - 2 - FINGERTIP / 2 - 30, 328, 60), "logo")
+    b.add("logohead", "button", BANNER, "logo")
 
-    # Right panel: keyboard and menu, view, more, exit.
+    # Right panel: keyboard, menu and exit; the views; more.
     caption("caption_input", R(0, 2), ROW_A, "INPUT")
-    caption("caption_app", R(2, 2), ROW_A, "APP")
+    caption("caption_app", R(2, 3), ROW_A, "APP")
     button("show", R(0, 2), ROW_A, "button", "KEYBOARD")
     button("hide", R(0, 2), ROW_A, "button", "HIDE KEYBOARD", visible=False)
     button("showmenu", R(2, 2), ROW_A, "button", "MENU")
+    button("exiter", R(4), ROW_A, "buttonStop", "EXIT")
 
     caption("caption_view", R(0, 4), ROW_B, "VIEW")
     button("vcontrol", R(0), ROW_B, "button", "VOLUME")
@@ -393,23 +402,46 @@ def build():
     button("studderControl", R(2), ROW_B, "button", "STUTTER")
     button("colorchange", R(3), ROW_B, "button", "SKIN")
 
-    caption("caption_more", R(0, 2), ROW_C, "MORE")
+    caption("caption_more", R(0, 4), ROW_C, "MORE")
     button("promoter2", R(0, 2), ROW_C, "buttonPromo", "MORE LOOPS")
     b.add("promopanel", "container", cell(R(2, 2), ROW_C), visible=False)
     b.add("promoter", "button", (0, 0, R(2, 2)[1], ROW_H), "buttonPromo", parent="promopanel",
           look={"text": "CLASSIC EDITION"})
-    button("exiter", R(3), ROW_D, "buttonStop", "EXIT")
 
-    # Stutter buttons: a strip just outside each pad, on the side facing the middle band.
+    # Sharing, at the end of row A: SHARE opens its three buttons and the X below it as the menu
+    # opens, over the rows below (so laid out after them).
+    b.add("sharepanel", "container", cell(L(4), ROW_A))
+    b.add("sharey", "button", (0, 0, COL_W, ROW_H), "button", parent="sharepanel",
+          look={"text": "SHARE"})
+    entries = drop_down(L, 4)
+    box = entries[0]
+    box_x, box_y = box[0] - L(4)[0], box[1] - ROW_A
+    box_w, box_h = entries[-1][0] + entries[-1][2] - box[0], 2 * FINGERTIP
+    b.add("sharebox", "container", (box_x, box_y, box_w, box_h), parent="sharepanel",
+          visible=False)
+    b.add("sharebuttons", "container", (0, 0, box_w, box_h), parent="sharebox")
+    for (name, label), (ex, ey, ew, eh) in zip(
+            [("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
+             ("googleshare", "GOOGLE+")], entries):
+        b.add(name, "button", (ex - box[0], ey - box[1], ew, eh), "menuItem",
+              parent="sharebuttons", look={"text": label})
+    ex, ey, ew, eh = entries[3]
+    b.add("closeme", "button", (ex - L(4)[0], ey - ROW_A, ew, eh), "menuItem",
+          parent="sharepanel", visible=False, look={"text": "CLOSE"})
+
+    # Stutter buttons: a strip just outside each pad, on the side facing the middle band, which a
+    # finger takes across the pad's column and a fingertip into the band.
     b.add("studderHold", "container", (0, 0, WIDTH, HEIGHT), visible=False)
     for n in range(1, 31):
         x, _, w, _ = pad_rect(n)
         y = STRIP_TOP_Y if n <= 15 else STRIP_BOTTOM_Y
+        reach_y, reach_h = STRIP_TOP_REACH if n <= 15 else STRIP_BOTTOM_REACH
+        touch = (x - PAD_GAP / 2, reach_y, w + PAD_GAP, reach_h)
         cap = family(n).capitalize()
         b.add(f"studderHold.blinker{n}", "button", (x, y, w, STRIP_H), "stutter" + cap,
-              parent="studderHold", visible=False)
+              parent="studderHold", visible=False, touch=touch)
         b.add(f"studderHold.blinkerstop{n}", "button", (x, y, w, STRIP_H), "stutterStop" + cap,
-              parent="studderHold", visible=False)
+              parent="studderHold", visible=False, touch=touch)
 
     # Key letters: a badge in the outer corner of each pad; pad 31's in its top corner. The
     # letter is an element of its own over the badge, so that a comma or a full stop can be
@@ -432,15 +464,11 @@ def build():
                        ("skinred", "#ff8a8a")]:
         b.add(name, "picture", (0, 0, WIDTH, HEIGHT), "skin", visible=False, look={"fill": tint})
 
-    # The menu drops down under its button, over the rows below it: two entries a row across the
-    # panel, each a fingertip tall, and a half fingertip below the button, so that the button
-    # keeps a fingertip's height to close it with.
-    menu_y = ROW_A + FINGERTIP / 2 + ROW_H / 2 + 2
-    for i, (name, label) in enumerate([("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
-                                       ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]):
-        mx, mw = R(2 * (i % 2), 2)
-        b.add(name, "button", (mx, menu_y + (i // 2) * FINGERTIP, mw, FINGERTIP), "menuItem",
-              visible=False, look={"text": label})
+    # The menu drops down under its button, over everything (the skins too).
+    for (name, label), rect in zip([("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
+                                    ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")],
+                                   drop_down(R, 3)):
+        b.add(name, "button", rect, "menuItem", visible=False, look={"text": label})
     # The house ad service's banner, in the logo's place (drawn over the skins, as a phone draws
     # its ad views over the app).
     b.add("houseBanner", "button", rect_of(b, "logohead"), "banner",
@@ -452,7 +480,8 @@ def build():
 
     # The intro picture covers the screen at start and takes every touch until it goes.
     b.add("intro", "picture", (0, 0, WIDTH, HEIGHT), "intro", input=True)
-    b.add("intro.halo", "picture", (340, 110, 600, 420), "introHalo", parent="intro")
+    b.add("intro.halo", "picture", ((WIDTH - 600) / 2, 110, 600, 420), "introHalo",
+          parent="intro")
     tile, gap, cols = 56, 10, 8
     tiles_x = (WIDTH - (cols * tile + (cols - 1) * gap)) / 2
     lit = {(0, 1), (0, 4), (0, 6), (1, 2), (1, 5)}
@@ -488,20 +517,21 @@ def build():
     b.add("houseAd.close.ring", "picture", ring_at, "adClose", parent="houseAd.close")
     b.add("houseAd.close.x", "text", ring_at, "adCloseX", parent="houseAd.close",
           look={"text": "X"})
-    b.add("houseAd.card", "picture", (290, 120, 700, 560), "adCard", parent="houseAd")
+    card_x = (WIDTH - 700) / 2
+    b.add("houseAd.card", "picture", (card_x, 120, 700, 560), "adCard", parent="houseAd")
     for c in range(6):
         fam = FAMILIES[["extras", "song", "drums"][c % 3]]
-        b.add(f"houseAd.tile{c + 1}", "picture", (430 + c * 72, 180, 60, 60), parent="houseAd",
-              look=dict(shape="round", radius=10, fill=fam["lit"][0], fillBottom=fam["lit"][1],
+        b.add(f"houseAd.tile{c + 1}", "picture", (card_x + 140 + c * 72, 180, 60, 60),
+              parent="houseAd", look=dict(shape="round", radius=10, fill=fam["lit"][0], fillBottom=fam["lit"][1],
                         glow=fam["glow"] + "70", glowRadius=12))
-    b.add("houseAd.title", "text", (290, 280, 700, 90), "adTitle", parent="houseAd",
+    b.add("houseAd.title", "text", (card_x, 280, 700, 90), "adTitle", parent="houseAd",
           look={"text": "MORE LOOPS"})
-    b.add("houseAd.text", "text", (290, 380, 700, 30), "adText", parent="houseAd",
+    b.add("houseAd.text", "text", (card_x, 380, 700, 30), "adText", parent="houseAd",
           look={"text": "NEW FROM THE MAKERS OF ZUMBLOX 2"})
-    b.add("houseAd.text2", "text", (290, 414, 700, 30), "adText", parent="houseAd",
+    b.add("houseAd.text2", "text", (card_x, 414, 700, 30), "adText", parent="houseAd",
           look={"text": "FRESH HOUSE LOOPS TO MIX AND PLAY"})
-    b.add("houseAd.get", "button", (470, 520, 340, FINGERTIP), "buttonPromo", parent="houseAd",
-          look={"text": "GET IT ON THE STORE", "textSize": 20})
+    b.add("houseAd.get", "button", ((WIDTH - 340) / 2, 520, 340, FINGERTIP), "buttonPromo",
+          parent="houseAd", look={"text": "GET IT ON THE STORE", "textSize": 20})
     return b.elements
 
 
@@ -679,26 +709,39 @@ def check(elements, st):
 
     # Controls: in the middle band, clear of the pads and of each other.
     controls = ["syncer", "stopper", "randommix", "mixsizelabel"] + [f"num{k}" for k in range(2, 9)]
-    controls += ["songgen", "playarray", "reset", "rec", "sharey", "facebookshare", "twittershare",
-                 "googleshare", "closeme", "logohead", "happer31", "show", "showmenu", "vcontrol",
-                 "showkeys", "studderControl", "colorchange", "promoter2", "promoter", "exiter"]
+    controls += ["songgen", "playarray", "reset", "rec", "sharey", "logohead", "happer31", "show",
+                 "showmenu", "vcontrol", "showkeys", "studderControl", "colorchange", "promoter2",
+                 "promoter", "exiter"]
     controls += [n for n in names if n.startswith("caption_")]
     same_place = {("songgen", "stopgen"), ("show", "hide")}
     for a, c in same_place:
         if rect[a] != rect[c]:
             problems.append(f"'{a}' and '{c}' must share one place")
-    band = (0, top_bottom + STRIP_H + 4, WIDTH, bottom_top - top_bottom - 2 * (STRIP_H + 4))
+    # Between the stutter strips' reaches, which take the band's edges.
+    band = (0, sum(STRIP_TOP_REACH), WIDTH, STRIP_BOTTOM_REACH[0] - sum(STRIP_TOP_REACH))
+    for n in range(1, 31):
+        t = by[f"studderHold.blinker{n}"].get("touch")
+        if not t or t != by[f"studderHold.blinkerstop{n}"].get("touch") or t["h"] < FINGERTIP:
+            problems.append(f"the stutter buttons of pad {n} must share a fingertip's reach")
     for i, a in enumerate(controls):
         if not inside(rect[a], band):
             problems.append(f"'{a}' leaves the middle band")
         for c in controls[i + 1:]:
             if overlaps(rect[a], rect[c]):
                 problems.append(f"'{a}' and '{c}' overlap")
+    # The drop-downs: over the rows below their button, clear of each other's entries.
     menu = ["play_mc", "moreapps_mc", "facebook_mc", "options_mc"]
-    for i, a in enumerate(menu):
-        for c in menu[i + 1:]:
-            if overlaps(rect[a], rect[c]):
-                problems.append(f"'{a}' and '{c}' overlap")
+    share = ["facebookshare", "twittershare", "googleshare", "closeme"]
+    for entries in (menu, share):
+        for i, a in enumerate(entries):
+            if not inside(rect[a], band):
+                problems.append(f"'{a}' leaves the middle band")
+            for c in entries[i + 1:]:
+                if overlaps(rect[a], rect[c]):
+                    problems.append(f"'{a}' and '{c}' overlap")
+            for c in controls:
+                if overlaps(rect[a], rect[c]) and index[c] > index[a]:
+                    problems.append(f"'{c}' is drawn over the drop-down entry '{a}'")
 
     # Drawing order: skins over pads and controls, the menu over the skins, the intro on top.
     last_control = max(index[n] for n in controls + ["studderHold", "keyss"])

@@ -3,7 +3,8 @@
 # eight pads playing, with SONG running, with the volume view open over eight pads playing;
 # beside the floor, a bare event-driven SDL program with the same window and audio device
 # (sdl_floor). Both play through SDL's disk driver into /dev/null, which keeps real time as a
-# sound card does.
+# sound card does. The screen is a laptop's 1280 x 800: the toy's window shrinks its layout to
+# fit it, as it opens there.
 #
 #   bench/desktop/cpu_share.sh BUILD_DIR [SECONDS]
 #
@@ -14,7 +15,8 @@ seconds=${2:-30}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
-Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>/dev/null &
+screen=1280x800
+Xvfb -displayfd 1 -screen 0 ${screen}x24 -nolisten tcp >"$work/display" 2>/dev/null &
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=:$(head -n1 "$work/display")
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
@@ -28,10 +30,10 @@ share() {
   after=$(ticks "$1")
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
 }
-centre() { python3 "$(dirname "$0")/../../tools/element_centre.py" "$build/assets/layout.json" "$@"; }
+centre() { python3 "$(dirname "$0")/../../tools/element_centre.py" --screen $screen "$build/assets/layout.json" "$@"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 
-"$build/sdl_floor" &
+"$build/sdl_floor" $(centre --window) &
 floor=$!
 sleep 2
 echo "cpu_share: floor (bare SDL program): $(share $floor)%"

@@ -1,10 +1,13 @@
 // The floor of the desktop program's idle cost: a bare event-driven SDL program with the same
-// window (1280 x 800, the same renderer, one picture presented) and the same audio device
+// window (the size given, the same renderer, one picture presented) and the same audio device
 // (48 kHz stereo float, 256-frame blocks, a callback writing silence), sleeping in
 // SDL_WaitEvent until it is closed. bench/desktop/cpu_share.sh runs it beside the toy.
+//
+//   sdl_floor WIDTH HEIGHT
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,10 +18,12 @@ void SDLCALL silence(void*, Uint8* stream, int bytes) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  const int width = argc == 3 ? std::atoi(argv[1]) : 0, height = argc == 3 ? std::atoi(argv[2]) : 0;
+  if (width <= 0 || height <= 0) return 2;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        1280, 800, SDL_WINDOW_ALLOW_HIGHDPI);
+                                        width, height, SDL_WINDOW_ALLOW_HIGHDPI);
   SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   if (!renderer) return 1;
   SDL_SetRenderDrawColor(renderer, 20, 20, 30, 255);

@@ -9,16 +9,20 @@ namespace {
 constexpr double kColumnMargin = 10;
 
 // Where a finger takes a knob: the column it travels (its groove, down to the knob's lowest
-// place) with a margin, at least a fingertip each way, kept on the screen. In the knob's
-// parent's coordinates, like the groove's.
-Rect knobTouchArea(const Element& knob, const Element& groove, const Scene& scene) {
-  const double left = std::min(knob.x(), groove.x());
-  const double right = std::max(knob.x() + knob.width(), groove.x() + groove.width());
+// place) as wide as its pad, with a margin, at least a fingertip each way, kept on the screen.
+// Neighbouring columns overlap by their margins and split between their knobs (Scene::hitTest).
+// In the knob's parent's coordinates, like the groove's.
+Rect knobTouchArea(const Element& knob, const Element& groove, const Element& pad,
+                   const Scene& scene) {
+  const Rect padRect = pad.screenRect();
+  const Rect parent = knob.parent() ? knob.parent()->screenRect() : Rect{};
+  const double padLeft = padRect.x - parent.x, padRight = padLeft + padRect.w;
+  const double left = std::min({knob.x(), groove.x(), padLeft});
+  const double right = std::max({knob.x() + knob.width(), groove.x() + groove.width(), padRight});
   const double top = groove.y(), bottom = groove.y() + groove.height() + knob.height();
   const double w = std::max(right - left + 2 * kColumnMargin, Scene::kLayoutFingertip);
   const double h = std::max(bottom - top + 2 * kColumnMargin, Scene::kLayoutFingertip);
   Rect area{(left + right - w) / 2, (top + bottom - h) / 2, w, h};
-  const Rect parent = knob.parent() ? knob.parent()->screenRect() : Rect{};
   area.x = std::clamp(area.x, -parent.x, std::max(-parent.x, scene.width() - parent.x - w));
   area.y = std::clamp(area.y, -parent.y, std::max(-parent.y, scene.height() - parent.y - h));
   return area;
@@ -60,7 +64,7 @@ void VolumeView::setupKnobs() {
     p.myvolumebounds = Rect{groove.x(), groove.y(), 0.01, groove.height()};
     const int n = p.number;
     Element& knob = *p.knob;
-    knob.setTouchArea(knobTouchArea(knob, groove, scene_));
+    knob.setTouchArea(knobTouchArea(knob, groove, *p.happer, scene_));
     knob.connect(PointerEvent::MouseDown, handlerName("startdragvolume", n),
                  [this, n] { startdragvolume(n); });
     knob.connect(PointerEvent::MouseOut, handlerName("stopdrag", n), [this, n] { stopdrag(n); });

@@ -11,11 +11,6 @@
 // down, the run of points where a finger takes it (Scene::fingerHitTest) is at least a fingertip
 // long, in every screen that shows the control. A point takes one element only, so these runs
 // never overlap another control's.
-//
-// Fifteen pads side by side fill the layout's width, 84 units apart: the pads, their stutter
-// strips and the volume knobs on them get their whole column across, which is as much as fifteen
-// across 1280 units leave (85.3), and the strips between a pad and the middle band less than a
-// fingertip down.
 
 namespace pads {
 namespace {
@@ -24,8 +19,6 @@ using testing_support::AppHarness;
 using testing_support::HarnessOptions;
 
 constexpr double kTip = Scene::kLayoutFingertip;
-constexpr double kPadColumn = 84;  // the pads' pitch
-constexpr double kStripHeight = 46;
 
 // A control: the elements a finger takes it by (one, or a radio group's buttons) and the run it
 // needs across and down.
@@ -89,31 +82,35 @@ TEST_F(FingerReach, TheMainScreen) {
                                            "happer31", "show", "showmenu", "vcontrol", "showkeys",
                                            "studderControl", "colorchange", "promoter2", "exiter"});
   controls.push_back({numbered("num", 2, 8)});
-  for (const Control& pad : singles(numbered("happer", 1, 30), kPadColumn)) controls.push_back(pad);
+  for (const Control& pad : singles(numbered("happer", 1, 30))) controls.push_back(pad);
   expectReach(controls, "main");
 }
 
 TEST_F(FingerReach, TheScreensOverTheMainScreen) {
-  // The share box, the recorder's buttons, the song maker's stop, the banner in the logo's place
-  // and the soft keyboard's hide, as they come up.
-  h.touch("sharey");
+  // The recorder's buttons, the song maker's stop, the banner in the logo's place and the soft
+  // keyboard's hide, as they come up.
   for (const char* name : {"playarray", "reset", "houseBanner"}) h.element(name).setVisible(true);
   h.element("logohead").setVisible(false);
   h.touch("songgen");
   h.touch("show");
-  expectReach(singles({"facebookshare", "twittershare", "googleshare", "closeme", "sharey",
-                       "playarray", "reset", "houseBanner", "stopgen", "hide", "randommix"}),
-              "share, recorder, song, banner, keyboard");
+  expectReach(singles({"playarray", "reset", "houseBanner", "stopgen", "hide", "randommix"}),
+              "recorder, song, banner, keyboard");
 
+  // The share box and the menu drop down over the rows below their buttons.
+  h.touch("sharey");
+  expectReach(singles({"facebookshare", "twittershare", "googleshare", "closeme", "sharey",
+                       "syncer", "stopper"}),
+              "share");
+  h.touch("closeme");
   h.touch("showmenu");
-  expectReach(singles({"play_mc", "moreapps_mc", "facebook_mc", "options_mc", "showmenu", "hide"}),
+  expectReach(singles({"play_mc", "moreapps_mc", "facebook_mc", "options_mc", "showmenu", "hide",
+                       "exiter"}),
               "menu");
 }
 
 TEST_F(FingerReach, TheVolumeAndStutterViews) {
   h.touch("vcontrol");
-  std::vector<Control> knobs = singles(numbered("volume_mc", 1, 30), kPadColumn);
-  knobs.push_back({{"volume_mc31"}});
+  std::vector<Control> knobs = singles(numbered("volume_mc", 1, 31));
   expectReach(knobs, "volume view");
 
   // Stutter strips show above and below the pads that sound; the rows next to them keep theirs.
@@ -121,7 +118,7 @@ TEST_F(FingerReach, TheVolumeAndStutterViews) {
   for (int n : {1, 2, 8, 16, 17, 30}) h.touchPad(n);
   std::vector<Control> controls;
   for (int n : {1, 2, 8, 16, 17, 30})
-    controls.push_back({{"studderHold.blinker" + std::to_string(n)}, kPadColumn, kStripHeight});
+    controls.push_back({{"studderHold.blinker" + std::to_string(n)}});
   for (const Control& c : singles({"syncer", "stopper", "sharey", "show", "showmenu", "exiter"}))
     controls.push_back(c);
   expectReach(controls, "stutter view");

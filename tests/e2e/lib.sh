@@ -96,7 +96,7 @@ await_rgb() {
 # Starts an X server of the layout's size on a free display and the program on it, and waits
 # for its window. Then passes the intro (`pass_intro`), unless told `at-start`.
 start_app() {
-  Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
+  Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_for "Xvfb did not start" 30 test -s "$work/display"
   export DISPLAY=:$(head -n1 "$work/display")
@@ -210,6 +210,11 @@ stop_app() {
   fi
   [[ $code -eq 0 ]] || fail "the program exited with $code"
 }
+
+# The layout's size, "WIDTHxHEIGHT": the X server's screen, where the window shows the layout
+# at its own size, so that layout units are screen pixels.
+screen_size=$(python3 -c 'import json, sys; l = json.load(open(sys.argv[1])); print(l["width"], l["height"], sep="x")' "$(dirname "$program")/assets/layout.json")
+screen_width=${screen_size%x*}
 
 # The centre of each laid-out element named, in layout units: a line "x y" each.
 centre() { python3 "$(dirname "${BASH_SOURCE[0]}")/../../tools/element_centre.py" "$(dirname "$program")/assets/layout.json" "$@"; }

@@ -49,10 +49,10 @@ pad_xy=$(centre $(printf 'happer%d ' $(seq 31)) | tr '\n' ' ')
 pad_luminances() {
   convert "$shots/$1.png" -depth 8 rgb:- | python3 -c '
 import sys
-rgb, xy = sys.stdin.buffer.read(), [int(v) for v in sys.argv[1].split()]
+rgb, xy, width = sys.stdin.buffer.read(), [int(v) for v in sys.argv[1].split()], int(sys.argv[2])
 for x, y in zip(xy[::2], xy[1::2]):
-    r, g, b = rgb[3 * (y * 1280 + x):3 * (y * 1280 + x) + 3]
-    print((0.212656 * r + 0.715158 * g + 0.072186 * b) / 255)' "$pad_xy"
+    r, g, b = rgb[3 * (y * width + x):3 * (y * width + x) + 3]
+    print((0.212656 * r + 0.715158 * g + 0.072186 * b) / 255)' "$pad_xy" "$screen_width"
 }
 idle_luminances=$(pad_luminances idle)
 

@@ -21,7 +21,7 @@ stop_pulse() {
 trap 'stop_pulse; cleanup' EXIT
 
 start_x() {
-  Xvfb -displayfd 1 -screen 0 1280x800x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
+  Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_for "Xvfb did not start" 30 test -s "$work/display"
   export DISPLAY=:$(head -n1 "$work/display")

@@ -196,6 +196,14 @@ Layout build(const json& doc) {
     el.setButtonMode(field<bool>(e, "buttonMode", false, where));
     el.setGroup(field<std::string>(e, "group", "", where));
     el.setText(field<std::string>(e, "text", "", where));
+    if (e.contains("touch")) {
+      const json& touch = e["touch"];
+      const std::string at = where + " touch";
+      if (!touch.is_object()) throw Bad{where + ": 'touch' has the wrong type"};
+      el.setTouchArea({number(touch, "x", 0, -kMaxExtent, kMaxExtent, at),
+                       number(touch, "y", 0, -kMaxExtent, kMaxExtent, at),
+                       extent(touch, "w", 0, at), extent(touch, "h", 0, at)});
+    }
 
     json look = json::object();
     const std::string style = field<std::string>(e, "style", "", where);

@@ -15,14 +15,16 @@ namespace pads {
 //     "elements": [ { "name": "happer1", "kind": "button", "parent": "<name>",
 //                     "x": 0, "y": 0, "w": 80, "h": 80,
 //                     "visible": true, "opacity": 1, "live": false, "input": true,
-//                     "buttonMode": false,
+//                     "buttonMode": false, "touch": { "x": 0, "y": 0, "w": 91, "h": 91 },
 //                     "group": "<radio group>", "selected": false, "text": "",
 //                     "style": "<style>", "look": { <look, over the style> } }, ... ] }
 //
 // kind: container, picture, button, radio, text or input. A parent is named before its
 // children; positions are relative to the parent. Pictures and text take no pointer input
 // unless "input" says so; buttons, radio buttons and inputs do. "live" marks an element whose
-// opacity follows the sound frame by frame (Element::liveOpacity).
+// opacity follows the sound frame by frame (Element::liveOpacity). "touch" is where a finger
+// takes the element besides its own rectangle, in its parent's coordinates
+// (Element::setTouchArea).
 // A look: { "shape": "rect"|"round"|"ellipse"|"none", "fill": "#rrggbb[aa]", "fillBottom",
 // "stroke", "strokeWidth", "radius", "glow", "glowRadius", "blend": "normal"|"add"|"multiply",
 // "text", "textColor", "textSize", "bold", "align": "center"|"left"|"right", "selectedFill" }.

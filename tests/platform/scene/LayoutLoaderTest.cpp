@@ -15,7 +15,8 @@ TEST(LayoutLoader, BuildsElementsWithStylesParentsAndStates) {
     "elements": [
       { "name": "hold", "kind": "container", "x": 5, "y": 6, "visible": false },
       { "name": "b1", "kind": "button", "parent": "hold", "x": 1, "y": 2, "w": 30, "h": 20,
-        "style": "pad", "look": { "fill": "#ff000080", "text": "GO" }, "opacity": 0 },
+        "style": "pad", "look": { "fill": "#ff000080", "text": "GO" }, "opacity": 0,
+        "touch": { "x": -10, "y": 0, "w": 50, "h": 40 } },
       { "name": "pic", "kind": "picture", "w": 10, "h": 10 },
       { "name": "n4", "kind": "radio", "group": "mix", "selected": true }
     ]})",
@@ -33,6 +34,8 @@ TEST(LayoutLoader, BuildsElementsWithStylesParentsAndStates) {
   EXPECT_EQ(b1.look().text, "GO");
   EXPECT_DOUBLE_EQ(b1.opacity(), 0);
   EXPECT_TRUE(b1.mouseEnabled());
+  EXPECT_TRUE(b1.reaches(0, 40));  // the touch area, in the parent's coordinates
+  EXPECT_FALSE(b1.reaches(0, 47));
   EXPECT_FALSE(scene.require("pic").mouseEnabled());
   EXPECT_FALSE(b1.shownOnScreen());
   EXPECT_TRUE(scene.require("n4").selected());
@@ -87,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLayout{"UnknownStyle",
                               R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "picture", "style": "nope"}]})",
-                              "unknown style 'nope'"}),
+                              "unknown style 'nope'"},
+                    BadLayout{"BadTouchArea",
+                              R"({"width": 1, "height": 1, "elements": [
+                      {"name": "a", "kind": "button", "touch": {"w": -1}}]})",
+                              "element 'a' touch: 'w' must be a number"}),
     [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(LayoutLoader, AMissingFileIsNamed) {
