@@ -121,7 +121,7 @@ def groove_rect(n):
     x, y, w, h = pad_rect(n)
     gx = x + (w - SLIDER_W) / 2
     if n == 31:
-        return (gx, y + 16, SLIDER_W, GROOVE_H)
+        return (gx, y + 22, SLIDER_W, GROOVE_H)
     return (gx, GROOVE_TOP_Y if n <= 15 else GROOVE_BOTTOM_Y, SLIDER_W, GROOVE_H)
 
 
@@ -299,7 +299,7 @@ def build():
         x, y, w, h = pad_rect(n)
         cap = family(n).capitalize()
         if n == 31:
-            num, tag, tag_look = (x, y + 92, w, 70), (x, y + 164, w, 18), {"textSize": 14}
+            num, tag, tag_look = (x, y + 96, w, 70), (x, y + 168, w, 18), {"textSize": 14}
         elif n <= 15:
             num, tag, tag_look = (x, y + 84, w, 32), (x, y + 118, w, 14), None
         else:

@@ -113,13 +113,16 @@ TEST_F(FingerReach, TheVolumeAndStutterViews) {
   std::vector<Control> knobs = singles(numbered("volume_mc", 1, 31));
   expectReach(knobs, "volume view");
 
-  // Stutter strips show above and below the pads that sound; the rows next to them keep theirs.
+  // Stutter strips show below and above the pads that sound, reaching into the band; the rows
+  // and the banner next to those reaches keep theirs.
   h.touch("studderControl");
   for (int n : {1, 2, 8, 16, 17, 30}) h.touchPad(n);
   std::vector<Control> controls;
   for (int n : {1, 2, 8, 16, 17, 30})
     controls.push_back({{"studderHold.blinker" + std::to_string(n)}});
-  for (const Control& c : singles({"syncer", "stopper", "sharey", "show", "showmenu", "exiter"}))
+  h.element("houseBanner").setVisible(true);
+  for (const Control& c : singles({"syncer", "stopper", "sharey", "show", "showmenu", "exiter",
+                                   "houseBanner", "songgen", "happer31"}))
     controls.push_back(c);
   expectReach(controls, "stutter view");
 }
