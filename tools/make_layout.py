@@ -350,10 +350,11 @@ def build():
         b.add(name, "button", cell(xw, row), style, look=look, **fields)
 
     # A drop-down under a button of row A: two entries a row over the rows below, each a
-    # fingertip tall, a half fingertip below the button so that the button keeps a fingertip's
-    # height to close it with. The rectangles of its entries, `span` columns ending at column
+    # fingertip tall, ending with row C, so that the button keeps a fingertip's height above
+    # them to close it with. The rectangles of its entries, two columns each, ending at column
     # `last` of the panel whose columns `cols` gives.
-    drop_y = ROW_A + FINGERTIP / 2 + ROW_H / 2 + 2
+    drop_y = ROW_C + ROW_H - 2 * FINGERTIP
+    assert drop_y >= ROW_A + ROW_H / 2 + FINGERTIP / 2
 
     def drop_down(cols, last):
         left, right = cols(last - 3, 2), cols(last - 1, 2)
