@@ -54,7 +54,7 @@ GROOVE_H = 38.75                        # the knob's travel
 SLIDER_W, KNOB_H = 30, 12
 LANE_PAD = 3                            # the dark lane around the knob's whole travel
 
-STRIP_TOP_Y, STRIP_BOTTOM_Y, STRIP_H = 158, 622, 20   # stutter buttons, outside the pads
+STRIP_TOP_Y, STRIP_BOTTOM_Y, STRIP_H = 156, 624, 20   # stutter buttons, just outside the pads
 
 # The middle band: three panels, controls on a five-column grid in the side panels.
 BAND_Y, BAND_H = 184, 432

@@ -1,6 +1,7 @@
 #include "controls/VolumeView.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace pads {
 namespace {
@@ -26,6 +27,24 @@ Rect knobTouchArea(const Element& knob, const Element& groove, const Element& pa
   area.x = std::clamp(area.x, -parent.x, std::max(-parent.x, scene.width() - parent.x - w));
   area.y = std::clamp(area.y, -parent.y, std::max(-parent.y, scene.height() - parent.y - h));
   return area;
+}
+
+// Where a finger takes a pad while its slider shows: the pad, and beyond its edge on the side its
+// knob leaves free, as far as the knob's touch area takes of it, so that a fingertip's height of
+// the pad stays a toggle. In the pad's parent's coordinates.
+std::optional<Rect> padTouchArea(const Element& pad, const Element& knob) {
+  const Rect p = pad.screenRect();
+  Rect k = *knob.touchArea();
+  const Rect knobParent = knob.parent() ? knob.parent()->screenRect() : Rect{};
+  k.x += knobParent.x;
+  k.y += knobParent.y;
+  const bool knobAbove = k.y + k.h / 2 < p.y + p.h / 2;
+  const double kept =
+      knobAbove ? p.y + p.h - std::max(p.y, k.y + k.h) : std::min(p.y + p.h, k.y) - p.y;
+  const double more = Scene::kLayoutFingertip - kept;
+  if (more <= 0) return std::nullopt;
+  const Rect padParent = pad.parent() ? pad.parent()->screenRect() : Rect{};
+  return Rect{p.x - padParent.x, p.y - padParent.y - (knobAbove ? 0 : more), p.w, p.h + more};
 }
 
 // Handler names carry the pad number from pad 2 on, as the knobs do.
@@ -55,6 +74,9 @@ void VolumeView::setSlidersVisible(bool visible) {
   for (Pad& p : pads) p.l->setVisible(visible);
   for (Pad& p : pads) p.g->setVisible(visible);
   for (Pad& p : pads) p.x->setVisible(visible);
+  for (Pad& p : pads)
+    p.happer->setTouchArea(visible && p.knob->touchArea() ? padTouchArea(*p.happer, *p.knob)
+                                                          : std::nullopt);
 }
 
 void VolumeView::setupKnobs() {

@@ -25,6 +25,7 @@ constexpr double kTip = Scene::kLayoutFingertip;
 struct Control {
   std::vector<std::string> names;
   double across = kTip, down = kTip;
+  double dy = 0;  // where the runs cross, below the centre: a pad's part that its knob leaves
 };
 
 std::vector<std::string> numbered(const std::string& base, int from, int to) {
@@ -35,7 +36,7 @@ std::vector<std::string> numbered(const std::string& base, int from, int to) {
 
 class FingerReach : public testing::Test {
  protected:
-  // The run of points through the centre of `c` where a finger takes one of its elements, along
+  // The run of points through the centre of `c` (moved by its dy) where a finger takes one of its elements, along
   // x (across) or y (down): the points a quarter of a unit apart, each standing for a quarter.
   double run(const Control& c, bool across) {
     Rect box = h.element(c.names.front()).screenRect();
@@ -44,7 +45,7 @@ class FingerReach : public testing::Test {
       const double x = std::min(box.x, r.x), y = std::min(box.y, r.y);
       box = {x, y, std::max(box.x + box.w, r.x + r.w) - x, std::max(box.y + box.h, r.y + r.h) - y};
     }
-    const double cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+    const double cx = box.x + box.w / 2, cy = box.y + box.h / 2 + c.dy;
     auto takes = [&](double t) {
       const Element* e = across ? h.scene().fingerHitTest(cx + t, cy) : h.scene().fingerHitTest(cx, cy + t);
       if (!e) return false;
@@ -110,8 +111,15 @@ TEST_F(FingerReach, TheScreensOverTheMainScreen) {
 
 TEST_F(FingerReach, TheVolumeAndStutterViews) {
   h.touch("vcontrol");
+  // A pad whose knob takes its outer part keeps a fingertip's height of toggle, reaching into
+  // the band by what the knob takes.
   std::vector<Control> knobs = singles(numbered("volume_mc", 1, 31));
+  for (int n = 1; n <= 30; ++n)
+    knobs.push_back({{"happer" + std::to_string(n)}, kTip, kTip, n <= 15 ? 45.0 : -45.0});
   expectReach(knobs, "volume view");
+  const Rect pad1 = h.element("happer1").screenRect();
+  const double underPad1 = pad1.y + pad1.h + 20;
+  EXPECT_EQ(h.scene().fingerHitTest(pad1.x + pad1.w / 2, underPad1), &h.element("happer1"));
 
   // Stutter strips show below and above the pads that sound, reaching into the band; the rows
   // and the banner next to those reaches keep theirs.
@@ -125,6 +133,10 @@ TEST_F(FingerReach, TheVolumeAndStutterViews) {
                                    "houseBanner", "songgen", "happer31"}))
     controls.push_back(c);
   expectReach(controls, "stutter view");
+
+  // Once the sliders go, so does that reach.
+  h.touch("stopper");
+  EXPECT_EQ(h.scene().fingerHitTest(pad1.x + pad1.w / 2, underPad1), nullptr);
 }
 
 TEST_F(FingerReach, TheInterstitial) {

@@ -27,8 +27,11 @@ Rect Element::screenRect() const {
   return r;
 }
 
-void Element::setTouchArea(Rect area) {
-  if (!touchArea_) scene_.touchAreas_.push_back(this);
+void Element::setTouchArea(std::optional<Rect> area) {
+  if (area && !touchListed_) {
+    scene_.touchAreas_.push_back(this);
+    touchListed_ = true;
+  }
   touchArea_ = area;
 }
 

@@ -69,7 +69,8 @@ class Element {
   // Where a finger takes the element besides its own rectangle, for a control drawn smaller
   // than a fingertip: a rectangle in its parent's coordinates that stays put when the element
   // moves (a slider knob's whole column). The scene's hit test honours it (see Scene::hitTest).
-  void setTouchArea(Rect area);
+  // No area (std::nullopt) leaves the element its own rectangle.
+  void setTouchArea(std::optional<Rect> area);
   const std::optional<Rect>& touchArea() const { return touchArea_; }
   // Whether the point (layout coordinates) lies in the element's rectangle or its touch area.
   bool reaches(double x, double y) const;
@@ -126,6 +127,7 @@ class Element {
   bool liveOpacity_ = false;
   double x_ = 0, y_ = 0, width_ = 0, height_ = 0;
   std::optional<Rect> touchArea_;
+  bool touchListed_ = false;  // on the scene's list of elements with a touch area
   bool buttonMode_ = false;
   bool mouseEnabled_ = true;
   std::string group_;

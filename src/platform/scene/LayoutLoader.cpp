@@ -200,9 +200,9 @@ Layout build(const json& doc) {
       const json& touch = e["touch"];
       const std::string at = where + " touch";
       if (!touch.is_object()) throw Bad{where + ": 'touch' has the wrong type"};
-      el.setTouchArea({number(touch, "x", 0, -kMaxExtent, kMaxExtent, at),
-                       number(touch, "y", 0, -kMaxExtent, kMaxExtent, at),
-                       extent(touch, "w", 0, at), extent(touch, "h", 0, at)});
+      el.setTouchArea(Rect{number(touch, "x", 0, -kMaxExtent, kMaxExtent, at),
+                           number(touch, "y", 0, -kMaxExtent, kMaxExtent, at),
+                           extent(touch, "w", 0, at), extent(touch, "h", 0, at)});
     }
 
     json look = json::object();

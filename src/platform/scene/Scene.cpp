@@ -68,10 +68,12 @@ Element* Scene::hitTest(double x, double y) {
   const auto& kids = root_->children();
   for (auto it = kids.rbegin(); it != kids.rend() && !hit; ++it) hit = hitIn(**it, x, y);
   if (!hit || !hit->touchArea() || hit->screenRect().contains(x, y)) return hit;
-  // Taken by its touch area: a neighbour whose area holds the point too may lie nearer.
+  // Taken by its touch area: a neighbour whose area holds the point too may lie nearer. (One
+  // whose own rectangle holds it lies under the hit.)
   double nearest = distanceSquared(hit->screenRect(), x, y);
   for (Element* other : touchAreas_) {
-    if (other == hit || !other->mouseEnabled() || !other->shownOnScreen() || !other->reaches(x, y))
+    if (other == hit || !other->mouseEnabled() || !other->shownOnScreen() ||
+        !other->reaches(x, y) || other->screenRect().contains(x, y))
       continue;
     const double d = distanceSquared(other->screenRect(), x, y);
     if (d < nearest) {

@@ -157,7 +157,7 @@ class Scene {
   Element* hovered_ = nullptr;
   std::string slideGroup_;  // the radio group the primary finger slides along; empty: none
   std::optional<Drag> drag_;
-  std::vector<Element*> touchAreas_;  // the elements that have a touch area
+  std::vector<Element*> touchAreas_;  // the elements that have or have had a touch area
   double fingertip_ = 0;
 
   void raiseKey(KeyEventKind kind, const KeyEvent& event);

@@ -296,7 +296,7 @@ TEST_F(SceneInput, AFingerTakesASmallControlFromTheFreeSpaceAroundIt) {
 
 TEST_F(SceneInput, ATouchAreaTakesThePointBelowItsElementAndStaysWhenItMoves) {
   // The right button, under the knob in drawing order, loses what the knob's area holds.
-  knob->setTouchArea({80, -60, 40, 40});
+  knob->setTouchArea(Rect{80, -60, 40, 40});
   EXPECT_EQ(scene.hitTest(110, 5), knob);
   EXPECT_EQ(scene.hitTest(130, 5), right);
   knob->setY(30);
