@@ -6,11 +6,12 @@
 //
 // A browser here is one object with the few things the tests need, the same for each engine:
 // newTab (a fresh page for a test), goto, evaluate (a function run in the page with one
-// argument, its promise awaited), click and drag (a mouse, at CSS pixels of the window), fingers (touch points put down one
-// after the other and lifted together), and close. Nothing here sleeps for a fixed time: what
+// argument, its promise awaited), click and drag (a mouse, at CSS pixels of the window), fingers
+// (touch points put down one after the other and lifted together), screenshot (the window into
+// a PNG file), and close. Nothing here sleeps for a fixed time: what
 // is waited for is polled, with the generous deadline of lib.mjs.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
@@ -149,6 +150,7 @@ async function startFirefox() {
     goto: (url) => page.goto(url, { waitUntil: 'load' }),
     evaluate: (fn, arg) => page.evaluate(fn, arg),
     click: (p) => page.mouse.click(p.x, p.y),
+    screenshot: (file) => page.screenshot({ path: file }),
     async drag(points) {
       await page.mouse.move(points[0].x, points[0].y);
       await page.mouse.down();
@@ -202,6 +204,7 @@ async function startWebKit() {
     goto: (url) => driver.get(url),
     evaluate: run,
     click: (p) => driver.actions().move(at(p)).press().release().perform(),
+    screenshot: async (file) => writeFileSync(file, await driver.takeScreenshot(), 'base64'),
     async drag(points) {
       let actions = driver.actions().move(at(points[0])).press();
       for (const p of points.slice(1)) actions = actions.move({ ...at(p), duration: 50 });

@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { engines, poll } from './engines.mjs';
-import { peakOfTheLast, playedLoopFromItsStart, serve } from './lib.mjs';
+import { peakOfTheLast, playedLoopFromItsStart, screenshotPath, serve } from './lib.mjs';
 
 // Where the element is in the window, in CSS pixels.
 function centreOf(name) {
@@ -55,6 +55,7 @@ for (const engine of engines) {
       assert.equal(shape.isolated, false);
       assert.ok(shape.width > 0 && shape.height > 0, JSON.stringify(shape));
       assert.notEqual(shape.status, 'error');
+      await browser.screenshot(screenshotPath(`${engine.name.toLowerCase()}-main`));
     });
 
     test('a click on a pad from silence plays that pad loop sample for sample from its start', async () => {
