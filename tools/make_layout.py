@@ -724,22 +724,21 @@ def check(elements, st):
         t = by[f"studderHold.blinker{n}"].get("touch")
         if not t or t != by[f"studderHold.blinkerstop{n}"].get("touch") or t["h"] < FINGERTIP:
             problems.append(f"the stutter buttons of pad {n} must share a fingertip's reach")
-    for i, a in enumerate(controls):
-        if not inside(rect[a], band):
-            problems.append(f"'{a}' leaves the middle band")
-        for c in controls[i + 1:]:
-            if overlaps(rect[a], rect[c]):
-                problems.append(f"'{a}' and '{c}' overlap")
+    def in_band_apart(names):
+        for i, a in enumerate(names):
+            if not inside(rect[a], band):
+                problems.append(f"'{a}' leaves the middle band")
+            for c in names[i + 1:]:
+                if overlaps(rect[a], rect[c]):
+                    problems.append(f"'{a}' and '{c}' overlap")
+
+    in_band_apart(controls)
     # The drop-downs: over the rows below their button, clear of each other's entries.
     menu = ["play_mc", "moreapps_mc", "facebook_mc", "options_mc"]
     share = ["facebookshare", "twittershare", "googleshare", "closeme"]
     for entries in (menu, share):
-        for i, a in enumerate(entries):
-            if not inside(rect[a], band):
-                problems.append(f"'{a}' leaves the middle band")
-            for c in entries[i + 1:]:
-                if overlaps(rect[a], rect[c]):
-                    problems.append(f"'{a}' and '{c}' overlap")
+        in_band_apart(entries)
+        for a in entries:
             for c in controls:
                 if overlaps(rect[a], rect[c]) and index[c] > index[a]:
                     problems.append(f"'{c}' is drawn over the drop-down entry '{a}'")
