@@ -97,6 +97,7 @@ describe('loading', () => {
       await page.waitForFunction(() => document.getElementById('status').className === 'error');
       assert.match(await page.textContent('#message'), c.says);
       assert.ok(await page.isVisible('#retry'));
+      assert.ok((await page.locator('#retry').boundingBox()).height >= 44, 'Try again is a fingertip tall');
       await page.click('#retry');
       await page.waitForFunction(() => document.getElementById('status').hidden);
       assert.equal(refused, 2);

@@ -147,10 +147,12 @@ describe('the shell', { concurrency: pagesAtOnce }, () => {
       text: document.getElementById('ended').textContent,
       canvas: document.getElementById('stage').hidden,
       released: window.wakeLocks.every((w) => w.sentinel.released),
+      again: document.getElementById('again').getBoundingClientRect().height,
     }));
     assert.match(ended.text, /has ended/);
     assert.match(ended.text, /Start again/);
     assert.deepEqual([ended.canvas, ended.released], [true, true]);
+    assert.ok(ended.again >= 44, `Start again is ${ended.again} CSS px tall, under a fingertip`);
     await close(page);
   });
 
