@@ -55,6 +55,9 @@ SLIDER_W, KNOB_H = 30, 12
 LANE_PAD = 3                            # the dark lane around the knob's whole travel
 
 STRIP_TOP_Y, STRIP_BOTTOM_Y, STRIP_H = 156, 624, 20   # stutter buttons, just outside the pads
+# A meter lies this far inside its pad's edge, so that its glow (9 units) stays clear of the
+# stutter strip beyond that edge: a meter nothing is drawn over is a layer of its own on screen.
+METER_INSET = 11
 
 # The middle band: three panels, controls on a five-column grid in the side panels.
 BAND_Y, BAND_H = 184, 432
@@ -303,7 +306,7 @@ def build():
         elif n <= 15:
             num, tag, tag_look = (x, y + 84, w, 32), (x, y + 118, w, 14), None
         else:
-            num, tag, tag_look = (x, y + 14, w, 32), (x, y + 47, w, 14), None
+            num, tag, tag_look = (x, y + 18, w, 32), (x, y + 51, w, 14), None
         b.add(f"padnum{n}", "text", num, "padNumberBig" if n == 31 else "padNumber",
               look={"text": str(n)})
         b.add(f"padtag{n}", "text", tag, "tag" + cap, look=tag_look)
@@ -316,9 +319,9 @@ def build():
         if n == 31:
             rect = (x + 30, y + h - 14, w - 60, 6)
         elif n <= 15:
-            rect = (x + 12, y + h - 10, w - 24, 5)
+            rect = (x + 12, y + h - METER_INSET - 5, w - 24, 5)
         else:
-            rect = (x + 12, y + 5, w - 24, 5)
+            rect = (x + 12, y + METER_INSET, w - 24, 5)
         b.add(f"capper{n}", "button", rect, "meter" + cap, opacity=0, live=True, input=False)
     # Sliders of the volume view.
     for n in pads:
