@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/scene/Scene.h"
 
@@ -28,29 +29,45 @@ SDL_Window* surfaceWindow(SDL_Renderer* renderer) {
   return SDL_RenderGetWindow(renderer);
 }
 
+// Whether the layers can be composed straight into the window's surface: its pixels are words
+// laid out as SoftLayers' (0x..RRGGBB), and the renderer can draw a layer apart.
+bool composesInSurface(SDL_Renderer* renderer, SDL_Window* window) {
+  const SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+  return surface && SDL_RenderTargetSupported(renderer) &&
+         (surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+          surface->format->format == SDL_PIXELFORMAT_ARGB8888);
+}
+
 }  // namespace
 
 SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
     : renderer_(renderer),
       surfaceWindow_(surfaceWindow(renderer)),
+      composed_(composesInSurface(renderer, surfaceWindow_)),
       shapes_(renderer),
       text_(renderer, fonts) {
-  // The layers are drawn here pixel by pixel over the canvas's copy, at every present: those
-  // over everything (a few small meters) cost less so than drawing again what lies under them;
-  // cuts would not. The window's surface keeps what is drawn into it, layers too, so there a
-  // live element is drawn again in place like any other.
-  list_.setLayers(surfaceWindow_ ? DrawList::Layers::None : DrawList::Layers::Top);
+  // Over the canvas's copy the layers are drawn by the renderer at every present: those over
+  // everything (a few small meters) cost less so than drawing again what lies under them; cuts
+  // would not. Into the window's surface they are composed by SoftLayers, cuts too, which is
+  // what lets a live opacity change without drawing; a surface it cannot write has every live
+  // element drawn again in place like any other.
+  if (composed_)
+    list_.setLayers(DrawList::Layers::All);
+  else
+    list_.setLayers(surfaceWindow_ ? DrawList::Layers::None : DrawList::Layers::Top);
 }
 
 SdlSceneRenderer::~SdlSceneRenderer() {
   if (canvas_) SDL_DestroyTexture(canvas_);
+  if (scratch_) SDL_DestroyTexture(scratch_);
 }
 
 void SdlSceneRenderer::forgetTextures() {
   shapes_.clear();
   text_.clear();
   if (canvas_) SDL_DestroyTexture(canvas_);
-  canvas_ = nullptr;
+  if (scratch_) SDL_DestroyTexture(scratch_);
+  canvas_ = scratch_ = nullptr;
   width_ = height_ = 0;
   list_.forgetImages();
 }
@@ -60,6 +77,8 @@ bool SdlSceneRenderer::prepareOutput(int width, int height) {
   width_ = width;
   height_ = height;
   list_.invalidate();
+  if (scratch_) SDL_DestroyTexture(scratch_);
+  scratch_ = nullptr;
   if (surfaceWindow_) return true;
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = SDL_RenderTargetSupported(renderer_)
@@ -90,7 +109,10 @@ bool SdlSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   }
-  composite();
+  if (composed_)
+    compose();
+  else
+    composite();
   return true;
 }
 
@@ -106,6 +128,7 @@ void SdlSceneRenderer::present() {
     presented_.push_back({0, 0, width_, height_});
   } else {
     for (const PixelRect& area : list_.damage()) presented_.push_back(sdl(area));
+    for (const PixelRect& area : composedRects_.rects()) presented_.push_back(sdl(area));
   }
   SDL_UpdateWindowSurfaceRects(surfaceWindow_, presented_.data(),
                                static_cast<int>(presented_.size()));
@@ -143,17 +166,74 @@ void SdlSceneRenderer::composite() {
   SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
-void SdlSceneRenderer::replay(const DrawOp& op, float alpha) {
+void SdlSceneRenderer::compose() {
+  composedRects_.clear();
+  // The layers that changed are drawn apart first, each into the scratch target's rectangle of
+  // its own, and kept.
+  SDL_RenderFlush(renderer_);
+  layers_.resize(width_, height_);
+  for (const DrawLayer& layer : list_.layers())
+    if (layer.changed) drawLayer(layer);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderFlush(renderer_);
+
+  SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
+  if (!surface || surface->w < width_ || surface->h < height_ || SDL_LockSurface(surface) != 0)
+    return;
+  auto* pixels = static_cast<uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / static_cast<int>(sizeof(uint32_t));
+  if (list_.whole()) {
+    layers_.keepMain({0, 0, width_, height_}, pixels, pitch);
+  } else {
+    for (const PixelRect& area : list_.damage()) layers_.keepMain(area, pixels, pitch);
+  }
+  layers_.compose(list_, pixels, pitch, composedRects_);
+  SDL_UnlockSurface(surface);
+}
+
+void SdlSceneRenderer::drawLayer(const DrawLayer& layer) {
+  if (!scratch_) {
+    scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 width_, height_);
+    if (!scratch_) std::fprintf(stderr, "looppads: cannot draw a layer: %s\n", SDL_GetError());
+  }
+  if (scratch_) SDL_SetRenderTarget(renderer_, scratch_);
+  for (size_t k = 0; k < layer.count; ++k) {
+    const DrawOp& op = list_.layerOps()[layer.first + k];
+    const PixelRect piece = SoftLayers::piece(layer, op);
+    uint32_t* pixels = layers_.opPixels(layer, k, op);
+    if (piece.empty()) continue;
+    if (!scratch_) {
+      // Shown empty; tried again at the next layer that changes.
+      std::fill_n(pixels, static_cast<size_t>(piece.w) * static_cast<size_t>(piece.h), 0u);
+      continue;
+    }
+    const SDL_Rect clip = sdl(piece);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &clip);
+    replay(op, 1, false);
+    SDL_RenderReadPixels(renderer_, &clip, SDL_PIXELFORMAT_ARGB8888, pixels,
+                         piece.w * static_cast<int>(sizeof(uint32_t)));
+  }
+}
+
+void SdlSceneRenderer::replay(const DrawOp& op, float alpha, bool blend) {
   const auto r = static_cast<Uint8>(op.color >> 24), g = static_cast<Uint8>(op.color >> 16),
              b = static_cast<Uint8>(op.color >> 8),
              a = static_cast<Uint8>(std::lround(static_cast<float>(op.color & 0xff) * alpha));
   switch (op.kind) {
     case DrawOp::Kind::Shape:
-      shapes_.copy(op.id, op.bounds, op.alpha * alpha, op.blend);
+      if (blend)
+        shapes_.copy(op.id, op.bounds, op.alpha * alpha, op.blend);
+      else
+        shapes_.put(op.id, op.bounds);
       return;
     case DrawOp::Kind::Caret: {
       const SDL_Rect rect = sdl(op.bounds);
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, r, g, b, a);
       SDL_RenderFillRect(renderer_, &rect);
       return;
@@ -169,8 +249,9 @@ void SdlSceneRenderer::replay(const DrawOp& op, float alpha) {
                          label.width, label.height};
       SDL_SetTextureColorMod(label.texture, r, g, b);
       SDL_SetTextureAlphaMod(label.texture, a);
-      SDL_SetTextureBlendMode(label.texture,
-                              op.blend == Look::Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(label.texture, !blend                       ? SDL_BLENDMODE_NONE
+                                             : op.blend == Look::Blend::Add ? SDL_BLENDMODE_ADD
+                                                                            : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(renderer_, label.texture, nullptr, &dst);
       return;
     }

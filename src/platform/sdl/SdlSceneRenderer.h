@@ -10,6 +10,7 @@
 #include "platform/scene/Look.h"
 #include "platform/screen/DrawList.h"
 #include "platform/screen/Letterbox.h"
+#include "platform/screen/SoftLayers.h"
 #include "platform/sdl/SdlShapeCache.h"
 #include "platform/sdl/SdlTextCache.h"
 
@@ -24,7 +25,12 @@ class SdlFonts;
 // the ops that meet it. A frame where nothing changed draws nothing. Where the picture is kept
 // depends on the renderer:
 // - SDL's software renderer for a window draws straight into the window's surface, which keeps
-//   its pixels from frame to frame; presenting sends only the damaged rectangles to the screen.
+//   its pixels from frame to frame; presenting sends only the rectangles that changed to the
+//   screen. The live elements go on layers there, cuts too (DrawList::Layers::All): each layer's
+//   ops are drawn apart once, when they change, and SoftLayers composes them over the main
+//   surface into the window's surface wherever a layer or what lies under it changed, so a live
+//   opacity (a lit pad following its sound) costs a blend of kept pixels and no drawing. A
+//   window surface of another pixel layout has every live element drawn again in place instead.
 // - Another renderer with render targets (a GPU's) keeps it in a canvas texture, copied whole
 //   to the window and presented whole each frame that changed. The layers, the live elements
 //   over everything (DrawList::Layers::Top: the level meters), are drawn over the copy there at
@@ -66,19 +72,29 @@ class SdlSceneRenderer final : private DrawTarget {
   void textChanged(int id, std::string_view text) override;
 
   void paint(const DrawArea& area, Color background, const std::function<void()>& between);
-  // Draws `op` at `alpha` times its own opacity.
-  void replay(const DrawOp& op, float alpha);
-  // Draws the layers over the window (there are none where the window's surface is drawn into).
+  // Draws `op` at `alpha` times its own opacity, blended; or, unblended, puts its own pixels in
+  // place of what is there: a shape's as its image holds them (whatever `alpha`), a label's or
+  // caret's tinted and faded by its colour and `alpha`.
+  void replay(const DrawOp& op, float alpha, bool blend = true);
+  // Draws the layers over the window with the renderer (where they are not composed).
   void composite();
+  // Composes the layers into the window's surface: draws those that changed apart, keeps the
+  // main surface's new pixels, and has SoftLayers compose what changed.
+  void compose();
+  void drawLayer(const DrawLayer& layer);
   // Readies the output for a picture of `width` x `height`; false when it keeps no pixels from
   // one frame to the next.
   bool prepareOutput(int width, int height);
 
   SDL_Renderer* renderer_;
   SDL_Window* surfaceWindow_;  // the window whose surface the renderer draws into, or null
+  bool composed_;              // its layers are composed by layers_
   SdlShapeCache shapes_;
   SdlTextCache text_;
   SDL_Texture* canvas_ = nullptr;
+  SDL_Texture* scratch_ = nullptr;  // where a layer is drawn before it is kept in layers_
+  SoftLayers layers_;
+  DirtyRegion composedRects_;  // what the last compose() wrote
   int width_ = 0, height_ = 0;
   std::vector<SDL_Rect> presented_;
   DrawList list_;

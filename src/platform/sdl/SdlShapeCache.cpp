@@ -43,11 +43,19 @@ void SdlShapeCache::update(int id, const ShapeImage& image, const uint32_t* argb
 }
 
 void SdlShapeCache::copy(int id, const PixelRect& dst, float alpha, Look::Blend blend) const {
+  draw(id, dst, blendMode(blend), static_cast<Uint8>(std::lround(alpha * 255)));
+}
+
+void SdlShapeCache::put(int id, const PixelRect& dst) const {
+  draw(id, dst, SDL_BLENDMODE_NONE, 255);
+}
+
+void SdlShapeCache::draw(int id, const PixelRect& dst, SDL_BlendMode mode, Uint8 alpha) const {
   const auto found = slots_.find(id);
   if (found == slots_.end() || !found->second.texture) return;
   SDL_Texture* texture = found->second.texture;
-  SDL_SetTextureBlendMode(texture, blendMode(blend));
-  SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(std::lround(alpha * 255)));
+  SDL_SetTextureBlendMode(texture, mode);
+  SDL_SetTextureAlphaMod(texture, alpha);
   const SDL_Rect rect{dst.x, dst.y, dst.w, dst.h};
   SDL_RenderCopy(renderer_, texture, nullptr, &rect);
 }

@@ -26,6 +26,8 @@ class SdlShapeCache {
   void update(int id, const ShapeImage& image, const uint32_t* argb);
   // Copies image `id` to `dst` (its own size) at `alpha`, blended by `blend`.
   void copy(int id, const PixelRect& dst, float alpha, Look::Blend blend) const;
+  // Copies image `id` to `dst` as it is, its alpha too: no blending.
+  void put(int id, const PixelRect& dst) const;
   // Drops every texture (the renderer lost them).
   void clear();
 
@@ -34,6 +36,8 @@ class SdlShapeCache {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
   };
+
+  void draw(int id, const PixelRect& dst, SDL_BlendMode mode, Uint8 alpha) const;
 
   SDL_Renderer* renderer_;
   std::unordered_map<int, Slot> slots_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,9 +108,28 @@ std::string differences(const Pixels& a, const Pixels& b) {
   return std::to_string(count) + " pixels differ:" + where;
 }
 
+// The largest difference of one colour channel between two pictures, and where it is.
+struct Difference {
+  int most = 0;
+  int x = 0, y = 0;
+};
+
+Difference largest(const Pixels& a, const Pixels& b) {
+  Difference d;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int by = std::abs(static_cast<int>((a[i] >> shift) & 0xff) -
+                              static_cast<int>((b[i] >> shift) & 0xff));
+      if (by > d.most) d = {by, static_cast<int>(i % kWidth), static_cast<int>(i / kWidth)};
+    }
+  return d;
+}
+
 // Drawing only the damage into the window's surface and presenting only its rectangles shows,
 // frame after frame, what drawing each frame whole shows, and what the canvas shows: nothing
-// stale is left on screen and nothing is drawn outside what reaches the screen.
+// stale is left on screen and nothing is drawn outside what reaches the screen. The window's
+// layers are composed from kept pixels and the canvas draws every live element in place, so the
+// two agree to within SDL's rounding, 1 of a channel.
 TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
   DummyVideo video;
   ASSERT_TRUE(video.ok) << SDL_GetError();
@@ -134,6 +154,9 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
       {"skin 2", [&] { h.touch("colorchange"); }},
       {"stutter", [&] { h.touch("studderControl"); }},
       {"stop all", [&] { h.touch("stopper"); }},
+      // The lit layers come back as they were: kept pixels, not drawn again.
+      {"eight pads on again", [&] { for (int n = 1; n <= 8; ++n) h.touchPad(n); }},
+      {"meters move once more", [&] { h.renderLeft(7200); }},
   };
   for (const auto& [name, act] : steps) {
     act();
@@ -152,8 +175,8 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
     canvas.draw(h);
     EXPECT_EQ(after, whole.pixels())
         << name << " against a whole frame: " << differences(after, whole.pixels());
-    EXPECT_EQ(after, canvas.pixels())
-        << name << " against the canvas: " << differences(after, canvas.pixels());
+    const Difference d = largest(after, canvas.pixels());
+    EXPECT_LE(d.most, 1) << name << " against the canvas, at " << d.x << "," << d.y;
   }
 }
 
