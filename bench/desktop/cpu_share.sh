@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The desktop program's CPU share under Xvfb, over SECONDS each: with nothing changing, with
-# eight pads playing, with SONG running, with the volume view open over eight pads playing;
+# eight pads playing, with SONG running, with the volume view open over eight pads playing (after
+# SONG, which steps the skins, and again from a fresh start with no skin and with one);
 # beside the floor, a bare event-driven SDL program with the same window and audio device
 # (sdl_floor). Both play through SDL's disk driver into /dev/null, which keeps real time as a
 # sound card does. The screen is a laptop's 1280 x 800: the toy's window shrinks its layout to
@@ -54,5 +55,18 @@ echo "cpu_share: toy, SONG running: $(share $toy)%"
 click $(centre stopper)
 for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
 click $(centre vcontrol)
-echo "cpu_share: toy, volume view open over 8 pads playing: $(share $toy)%"
+echo "cpu_share: toy, volume view open over 8 pads playing (with the skin SONG left): $(share $toy)%"
+kill $toy
+
+# The volume view again from a fresh start, with no skin and then with one.
+"$build/looppads" >/dev/null 2>&1 &
+toy=$!
+sleep 6
+click $(centre houseAd.close)
+sleep 2
+for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
+click $(centre vcontrol)
+echo "cpu_share: toy, volume view open over 8 pads playing, no skin: $(share $toy)%"
+click $(centre colorchange)
+echo "cpu_share: toy, volume view open over 8 pads playing, the first skin: $(share $toy)%"
 kill $toy

@@ -223,7 +223,7 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
       {"volume view", touch("vcontrol")},
       {"volume view, levels", nothing, 0.3f, 0.11f, true},
       {"a knob's ring lit", [](Screens& s) { s.element("dapper3").setOpacity(1); }},
-      // The stutter buttons' edges meet the meters' glow: they are main ops again.
+      // The stutter buttons lie just outside the pads, clear of the meters' glow.
       {"stutter", touch("studderControl")},
       {"stutter, levels", nothing, 0.45f, 0.2f},
       {"menu", [](Screens& s) { s.platform.tap("showmenu"); }},
