@@ -114,19 +114,9 @@ void DrawList::forgetImages() {
   whole_ = true;
 }
 
-bool DrawList::changedOverACut() const {
-  for (size_t i = 0; i < all_.size(); ++i) {
-    if (lifted_[i] != kMain || all_[i].alpha == lastAll_[i].alpha) continue;
-    for (const Cut& c : cuts_)
-      if (i > c.at && all_[i].bounds.intersects(c.rect)) return true;
-  }
-  return false;
-}
-
 void DrawList::lift() {
-  // A frame where only live opacities changed keeps the last one's places and layers, unless one
-  // that changed lies over a cut among its main ops: the runs over the cut hold it.
-  if (!whole_ && sameButLiveAlphas(all_, lastAll_) && !changedOverACut()) {
+  // A frame where only live opacities changed keeps the last one's places and layers.
+  if (!whole_ && sameButLiveAlphas(all_, lastAll_)) {
     next_.clear();
     for (size_t i = 0; i < all_.size(); ++i)
       if (lifted_[i] == kMain) next_.push_back(all_[i]);

@@ -124,9 +124,8 @@ class DrawList {
     lifting_ = layers;
     whole_ = true;
   }
-  // Runs of ops over a layered element that may follow it as layers of their own: enough for a
-  // lit pad's glow, labels, meter, slider and a skin over them all.
-  static constexpr int kRuns = 5;
+  // Runs of ops over a layered element that may follow it as layers of their own.
+  static constexpr int kRuns = 3;
   // The target lost its images and strings: the next frame hands them over again, under new
   // ids, and is repainted whole.
   void forgetImages();
@@ -187,8 +186,6 @@ class DrawList {
   };
 
   void lift();
-  // Whether a live main op over a cut has another opacity than in the last frame (same ops).
-  bool changedOverACut() const;
   // Adds the layer of layerOps_ from `first` on; `element`: the op of all_ whose opacity it
   // shows, if any.
   void addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first,
