@@ -1,8 +1,8 @@
 // The page's drawing cost in headless Chromium as a phone (844 x 390 CSS px at pixel ratio 3):
 // canvas calls a second and main-thread busy time (CDP Performance.getMetrics TaskDuration),
 // over SECONDS with nothing changing, then with eight pads playing, with the stutter view open
-// over them and with the volume view open over them. The page is opened without the browser
-// tests' record of its sound.
+// over them, with the volume view open over them, and with a skin over that. The page is
+// opened without the browser tests' record of its sound.
 //
 //   node bench/web/canvas_work.mjs [URL] [SECONDS]
 //
@@ -56,5 +56,7 @@ await measure('stutter view over 8 pads playing');
 await tap(page, 'studderControl');
 await tap(page, 'vcontrol');
 await measure('volume view over 8 pads playing');
+await tap(page, 'colorchange');
+await measure('volume view over 8 pads playing, with a skin');
 await browser.close();
 await server?.stop();
