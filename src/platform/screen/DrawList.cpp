@@ -37,7 +37,12 @@ enum Place : uint8_t {
   kCandidate,  // may go on layers; decided later
   kTop,        // a layer of its own over everything
   kCut,        // a layer of its own over its rectangle cut out of the main surface
+  kInCut,      // a layer of its own among the runs over the cut whose rectangle holds it
 };
+
+bool inside(const PixelRect& a, const PixelRect& b) {
+  return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
+}
 
 bool liftable(const DrawOp& op) {
   return op.live && op.kind == DrawOp::Kind::Shape && op.blend != Look::Blend::Multiply;
@@ -162,18 +167,25 @@ void DrawList::lift() {
     bool fits = true;
     for (const Cut& c : cuts_) fits = fits && !c.rect.intersects(r);
     int runs = 0;
+    bool apart = true;  // the next op over it starts a run
     Look::Blend blend{};
     for (size_t j = i + 1; j < n && fits; ++j) {
-      // A later candidate over it cannot be a cut (the two would meet): it stays a main op.
+      if (!all_[j].bounds.intersects(r)) continue;
+      // A later candidate within it is a run of its own, at its opacity; one that reaches out
+      // of it cannot be a cut (the two would meet): it stays a main op.
+      const bool within = lifted_[j] == kCandidate && inside(all_[j].bounds, r);
       const bool main = lifted_[j] == kMain || (lifted_[j] == kCandidate && shows(all_[j]));
-      if (!main || !all_[j].bounds.intersects(r)) continue;
-      if (runs == 0 || all_[j].blend != blend) ++runs;
+      if (!within && !main) continue;
+      if (within || apart || all_[j].blend != blend) ++runs;
+      apart = within;
       blend = all_[j].blend;
       fits = runs <= kRuns;
     }
     if (fits) {
       lifted_[i] = kCut;
       cuts_.push_back({r, key(all_[i]), i, 0});
+      for (size_t j = i + 1; j < n; ++j)
+        if (lifted_[j] == kCandidate && inside(all_[j].bounds, r)) lifted_[j] = kInCut;
     } else {
       lifted_[i] = shows(all_[i]) ? kMain : kDropped;
     }
@@ -197,16 +209,26 @@ void DrawList::lift() {
     int run = 0;
     from = layerOps_.size();
     Look::Blend blend{};
-    for (size_t j = cut.below; j < next_.size(); ++j) {
-      if (!next_[j].bounds.intersects(cut.rect)) continue;
-      if (layerOps_.size() > from && next_[j].blend != blend) {
-        addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
+    const auto endRun = [&] {
+      if (layerOps_.size() > from) addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
+      from = layerOps_.size();
+    };
+    for (size_t j = cut.at + 1; j < n; ++j) {
+      const DrawOp& op = all_[j];
+      if (lifted_[j] == kInCut && inside(op.bounds, cut.rect)) {
+        endRun();
+        layerOps_.push_back(op);
+        layerOps_.back().alpha = 1;
+        addLayer(id + ++run, op.bounds, op.alpha, op.blend, from, j);
         from = layerOps_.size();
+        continue;
       }
-      blend = next_[j].blend;
-      layerOps_.push_back(next_[j]);
+      if (lifted_[j] != kMain || !op.bounds.intersects(cut.rect)) continue;
+      if (layerOps_.size() > from && op.blend != blend) endRun();
+      blend = op.blend;
+      layerOps_.push_back(op);
     }
-    if (layerOps_.size() > from) addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
+    endRun();
   }
   for (size_t i = 0; i < n; ++i) {
     if (lifted_[i] != kTop) continue;

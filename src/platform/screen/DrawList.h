@@ -95,7 +95,9 @@ class DrawTarget {
 //   shows only the ops under it, the element is a layer of its own at its opacity over them,
 //   and the ops over it within R follow as layers at full opacity, one per run of ops of one
 //   blend (at most kRuns), so that the compositing sees every add and multiply in its place
-//   (a lit layer under its pad's glow, number and tag). Its R may meet no other such R.
+//   (a lit layer under its pad's glow, number and tag); such a live element within R that is
+//   no layer of its own yet is a run of its own, at its opacity (a meter under a skin). Its R
+//   may meet no other such R.
 // Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
 // its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
 // no layer again.
@@ -124,8 +126,9 @@ class DrawList {
     lifting_ = layers;
     whole_ = true;
   }
-  // Runs of ops over a layered element that may follow it as layers of their own.
-  static constexpr int kRuns = 3;
+  // Runs of ops over a layered element that may follow it as layers of their own: enough for a
+  // lit pad's glow, labels, meter, slider with its lit ring, and a skin over them all.
+  static constexpr int kRuns = 7;
   // The target lost its images and strings: the next frame hands them over again, under new
   // ids, and is repainted whole.
   void forgetImages();

@@ -230,8 +230,8 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
       {"menu over pads", [](Screens& s) { s.element("play_mc").setX(20), s.element("play_mc").setY(60); }},
       {"menu closed", [](Screens& s) { s.platform.tap("showmenu"); }},
       {"skin 2", touch("colorchange")},
-      // A skin lies over the meters: they are main ops again.
-      {"skin 2, levels", nothing, 0.2f, 0.17f},
+      // A skin lies over everything: the lit layers and the meters on them stay layers.
+      {"skin 2, levels", nothing, 0.2f, 0.17f, true},
       {"skin 3", touch("colorchange")},
       {"skin 4", touch("colorchange")},
       {"skin 5", touch("colorchange")},
