@@ -40,31 +40,32 @@ sleep 2
 echo "cpu_share: floor (bare SDL program): $(share $floor)%"
 kill $floor
 
-"$build/looppads" >/dev/null 2>&1 &
-toy=$!
-# Past the intro and the interstitial.
-sleep 6
-click $(centre houseAd.close)
-sleep 2
+# Starts the toy and takes it past the intro and the interstitial.
+start_toy() {
+  "$build/looppads" >/dev/null 2>&1 &
+  toy=$!
+  sleep 6
+  click $(centre houseAd.close)
+  sleep 2
+}
+eight_pads() { for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done; }
+
+start_toy
 echo "cpu_share: toy, nothing changing: $(share $toy)%"
-for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
+eight_pads
 echo "cpu_share: toy, 8 pads playing: $(share $toy)%"
 click $(centre stopper)
 click $(centre songgen)
 echo "cpu_share: toy, SONG running: $(share $toy)%"
 click $(centre stopper)
-for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
+eight_pads
 click $(centre vcontrol)
 echo "cpu_share: toy, volume view open over 8 pads playing (with the skin SONG left): $(share $toy)%"
 kill $toy
 
 # The volume view again from a fresh start, with no skin and then with one.
-"$build/looppads" >/dev/null 2>&1 &
-toy=$!
-sleep 6
-click $(centre houseAd.close)
-sleep 2
-for n in 1 2 3 4 5 6 7 8; do click $(centre happer$n); done
+start_toy
+eight_pads
 click $(centre vcontrol)
 echo "cpu_share: toy, volume view open over 8 pads playing, no skin: $(share $toy)%"
 click $(centre colorchange)
