@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     pads::Layout layout = pads::parseLayout(text, "fuzz/layout.json");
     pads::HeadlessPlatform platform(std::move(layout.scene));
-    pads::App app(platform.services(), tinySounds());
+    pads::App app(platform.services(), tinySounds(), pads::MidiMap{});
     platform.start([&app] { app.startup(); });
     platform.frame();
   } catch (const pads::AssetError&) {

@@ -16,6 +16,7 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
+#include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/soundfile/SoundFolder.h"
@@ -65,6 +66,7 @@ int runToy() {
   const std::filesystem::path assets = assetFolder();
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
+  pads::MidiMap midiMap = pads::loadMidiMap(assets / "midi.json");
   const pads::SoundLibrary sounds =
       pads::loadSoundFolder(assets / "sounds", pads::App::soundNames());
   if (const std::string warning = pads::App::loopLengthWarning(sounds); !warning.empty())
@@ -75,7 +77,7 @@ int runToy() {
   try {
     pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle, ads,
                                pads::settings::kStoreWebsite);
-    pads::App app(platform.services(), sounds);
+    pads::App app(platform.services(), sounds, std::move(midiMap));
     return platform.run([&app] { app.startup(); });
   } catch (const pads::MissingElement& missing) {
     throw pads::AssetError(layoutFile, missing.what());

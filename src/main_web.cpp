@@ -16,6 +16,7 @@
 #include "app/App.h"
 #include "platform/AssetError.h"
 #include "platform/audio/SoundLibrary.h"
+#include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/scene/Scene.h"
 #include "platform/web/WebPlatform.h"
@@ -27,6 +28,7 @@ EM_JS(void, looppads_fail, (const char* message), { LoopPads.fail(UTF8ToString(m
 namespace {
 
 constexpr const char* kLayoutFile = "/assets/layout.json";
+constexpr const char* kMidiMapFile = "/assets/midi.json";
 
 pads::HouseAdSettings houseAds() {
   const pads::Addresses links(pads::LinkSettings::fromBuild());
@@ -34,9 +36,11 @@ pads::HouseAdSettings houseAds() {
 }
 
 struct Toy {
-  explicit Toy(pads::Layout layout)
-      : platform(std::move(layout), houseAds(), pads::settings::kStoreWebsite) {}
+  Toy(pads::Layout layout, pads::MidiMap map)
+      : platform(std::move(layout), houseAds(), pads::settings::kStoreWebsite),
+        midiMap(std::move(map)) {}
   pads::WebPlatform platform;
+  pads::MidiMap midiMap;
   std::vector<std::string> soundNames = pads::App::soundNames();
   pads::SoundLibrary sounds;
   std::unique_ptr<pads::App> app;
@@ -56,7 +60,7 @@ void fail(const std::exception& e) {
 int main() {
   try {
     try {
-      toy = new Toy(pads::loadLayout(kLayoutFile));
+      toy = new Toy(pads::loadLayout(kLayoutFile), pads::loadMidiMap(kMidiMapFile));
     } catch (const pads::MissingElement& missing) {
       throw pads::AssetError("assets/layout.json", missing.what());
     }
@@ -86,7 +90,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frame
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sounds_loaded() {
   try {
     try {
-      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->sounds);
+      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->sounds, toy->midiMap);
     } catch (const pads::MissingElement& missing) {
       throw pads::AssetError("assets/layout.json", missing.what());
     }

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <utility>
+
 #include "platform/Clock.h"
 #include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
@@ -30,7 +32,7 @@ std::string App::loopLengthWarning(const SoundLibrary& sounds) {
          " frames at 48 kHz); they play, but drift out of step";
 }
 
-App::App(Services services, const SoundLibrary& sounds)
+App::App(Services services, const SoundLibrary& sounds, MidiMap midiMap)
     : services_(services),
       bank_(services.scene, services.mixer, sounds),
       frame_(services.scene, services.mixer, bank_),
@@ -49,6 +51,7 @@ App::App(Services services, const SoundLibrary& sounds)
       random_(static_cast<uint64_t>(services.clock.wallMs())),
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
+      controller_(services.scene, services.midi, bank_, volumeView_, std::move(midiMap)),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
       vcontrol_(services.scene.require("vcontrol")) {}
@@ -89,6 +92,7 @@ void App::startup() {
   // start, and the hidden promotion panel takes no clicks until it shows.
   sharePanel_.setup();
   promotions_.setupPromoPanel();
+  controller_.setup();
 }
 
 void App::stopall() {

@@ -13,6 +13,7 @@
 #include "engine/PadBank.h"
 #include "keys/KeyPlay.h"
 #include "keys/Recorder.h"
+#include "app/PadController.h"
 #include "platform/Services.h"
 #include "platform/audio/SoundLibrary.h"
 #include "shell/Addresses.h"
@@ -37,8 +38,9 @@ class App {
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
   // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source
-  // from the wall clock, so every run composes differently. Touches nothing yet.
-  App(Services services, const SoundLibrary& sounds);
+  // from the wall clock, so every run composes differently. Pad controllers play by `midiMap`.
+  // Touches nothing yet.
+  App(Services services, const SoundLibrary& sounds, MidiMap midiMap);
 
   // Runs once, when the first frame is shown, before any input is handled: puts the screen in
   // its start state, starts the 31 loops silently and connects every input.
@@ -67,6 +69,7 @@ class App {
   Random& random() { return random_; }
   SongGenerator& generator() { return generator_; }
   RandomMix& mix() { return mix_; }
+  PadController& controller() { return controller_; }
 
  private:
   Services services_;
@@ -86,6 +89,7 @@ class App {
   Random random_;
   SongGenerator generator_;
   RandomMix mix_;
+  PadController controller_;
   Element& syncer_;
   Element& stopper_;
   Element& vcontrol_;

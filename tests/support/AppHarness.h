@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 
 namespace pads::testing_support {
@@ -54,7 +55,7 @@ struct HarnessOptions {
 struct AppHarness {
   SoundLibrary sounds;
   HeadlessPlatform platform{loadLayout(LOOPPADS_LAYOUT).scene};
-  App app{platform.services(), sounds};
+  App app{platform.services(), sounds, loadMidiMap(LOOPPADS_MIDI_MAP)};
 
   explicit AppHarness(SoundLibrary library = syntheticSounds(), HarnessOptions options = {})
       : sounds(std::move(library)) {

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlSceneRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+
+#ifdef LOOPPADS_RTMIDI
+#include "platform/rtmidi/RtMidiPort.h"
+#endif
 
 namespace pads {
 
@@ -17,12 +22,27 @@ SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::
       title_(std::move(title)),
       system_(windowView_, std::move(storeWebsite)),
       ads_(*scene_, scheduler_, system_, std::move(ads)),
-      fonts_(font) {}
+      fonts_(font) {
+  midiEvent_ = SDL_RegisterEvents(1);
+#ifdef LOOPPADS_RTMIDI
+  // Called from the MIDI driver's threads: SDL's event queue may be pushed to from any thread.
+  auto controllers = std::make_unique<RtMidiPort>(title_, [type = midiEvent_] {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  });
+  controllers_ = controllers.get();
+  midi_ = std::move(controllers);
+#else
+  std::fprintf(stderr, "looppads: built without MIDI: pad controllers are off\n");
+  midi_ = std::make_unique<NoMidiPort>();
+#endif
+}
 
 SdlPlatform::~SdlPlatform() = default;
 
 Services SdlPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_, *midi_};
 }
 
 int SdlPlatform::run(std::function<void()> startup) {
@@ -37,6 +57,7 @@ int SdlPlatform::run(std::function<void()> startup) {
 
   audio_->start(clock_.preciseMs());
   steps_.event(startup);
+  scanMidiIfDue();
 
   nextFrameMs_ = clock_.preciseMs() + framePeriodMs_;
   while (!ending()) {
@@ -52,6 +73,7 @@ int SdlPlatform::run(std::function<void()> startup) {
       handleEvents();
       runDueTimers();
     }
+    scanMidiIfDue();
   }
 
   audio_.reset();
@@ -77,6 +99,7 @@ void SdlPlatform::waitForWork() {
   const auto due = scheduler_.nextDue();
   if (due) until = std::min(until, static_cast<double>(*due));
   until = std::min(until, audio_->nextDueMs().value_or(kNever));
+  if (midiScans()) until = std::min(until, nextMidiScanMs_);
   // Rounded up: waking a fraction early would only find nothing due and wait again.
   const double wait = std::ceil(until - clock_.preciseMs());
   bool event = false;
@@ -92,6 +115,32 @@ void SdlPlatform::waitForWork() {
     framesAsleep_ = false;
     nextFrameMs_ = std::min(nextFrameMs_, clock_.preciseMs());
   }
+}
+
+void SdlPlatform::scanMidiIfDue() {
+#ifdef LOOPPADS_RTMIDI
+  if (!controllers_->available() || clock_.preciseMs() < nextMidiScanMs_) return;
+  // A drain too, in case a wake-up was lost before the event queue was up.
+  steps_.event([this] {
+    controllers_->scan();
+    controllers_->drain();
+  });
+  nextMidiScanMs_ = clock_.preciseMs() + RtMidiPort::kScanPeriodMs;
+#endif
+}
+
+bool SdlPlatform::midiScans() const {
+#ifdef LOOPPADS_RTMIDI
+  return controllers_->available();
+#else
+  return false;
+#endif
+}
+
+void SdlPlatform::drainMidi() {
+#ifdef LOOPPADS_RTMIDI
+  controllers_->drain();
+#endif
 }
 
 void SdlPlatform::handleEvents() {
@@ -133,6 +182,10 @@ void SdlPlatform::handle(const SDL_Event& event) {
       if (!event.adevice.iscapture) audio_->deviceAdded(clock_.preciseMs());
       return;
     default:
+      if (event.type == midiEvent_) {
+        drainMidi();
+        return;
+      }
       input_.handle(event);
       return;
   }

@@ -29,7 +29,7 @@ WebPlatform::~WebPlatform() {
 }
 
 Services WebPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_, midi_};
 }
 
 void WebPlatform::run(const std::function<void()>& startup) {

@@ -8,6 +8,7 @@
 #include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/AppSteps.h"
+#include "platform/midi/MidiPort.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
 #include "platform/time/Scheduler.h"
@@ -77,6 +78,7 @@ class WebPlatform final : private InputSink {
   WebSystemServices system_;
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
+  NoMidiPort midi_;
   Letterbox view_;  // layout to canvas pixels
   double pixelsPerCssPixel_ = 1;
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};

@@ -20,8 +20,10 @@ target_link_options(looppads PRIVATE
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
   -O2
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json)
-set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json)
+  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json
+  --embed-file ${PROJECT_SOURCE_DIR}/assets/midi.json@/assets/midi.json)
+set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json
+  ${PROJECT_SOURCE_DIR}/assets/midi.json)
 
 # The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
 # has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
