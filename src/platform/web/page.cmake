@@ -20,8 +20,9 @@ target_link_options(looppads PRIVATE
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
   -O2
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/midi.json@/assets/midi.json)
+  # SHELL: keeps the second --embed-file, which CMake would take for a repeated option.
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/midi.json@/assets/midi.json")
 set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json
   ${PROJECT_SOURCE_DIR}/assets/midi.json)
 
