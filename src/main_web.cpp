@@ -122,3 +122,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_pad(int n) {
   toy->answer = text;
   return toy->answer.c_str();
 }
+
+// The page's MIDI: where the bytes of one message go (at most 256), then that they are there
+// (from input `source`), and that a controller's output has connected.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* looppads_midi_inbox() {
+  return toy->platform.midiInbox().data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_midi_in(int source, int count) {
+  if (toy->app && count >= 0) toy->platform.midiIn(source, static_cast<size_t>(count));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_midi_connected() {
+  if (toy->app) toy->platform.midiConnected();
+}

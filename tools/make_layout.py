@@ -473,6 +473,10 @@ def build():
                                     ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")],
                                    drop_down(R, 3)):
         b.add(name, "button", rect, "menuItem", visible=False, look={"text": label})
+    # MIDI beside them, both rows tall: shown only where pad controllers wait for the player to
+    # let the toy use them (a browser asks).
+    b.add("midi_mc", "button", (R(4)[0], drop_y, R(4)[1], 2 * FINGERTIP), "menuItem",
+          visible=False, look={"text": "MIDI"})
     # The house ad service's banner, in the logo's place (drawn over the skins, as a phone draws
     # its ad views over the app).
     b.add("houseBanner", "button", rect_of(b, "logohead"), "banner",
@@ -566,7 +570,7 @@ def required_names():
     names += ["studderHold", "studderControl", "syncer", "stopper", "randommix", "mixsizelabel",
               "songgen", "stopgen", "colorchange", "vcontrol", "showkeys", "keyss", "show",
               "hide", "playarray", "reset", "rec", "showmenu", "exiter", "options_mc", "play_mc",
-              "facebook_mc", "moreapps_mc", "promoter2", "logohead", "covers", "promopanel",
+              "facebook_mc", "moreapps_mc", "midi_mc", "promoter2", "logohead", "covers", "promopanel",
               "promoter", "sharepanel", "sharey", "sharebox", "sharebuttons", "facebookshare",
               "twittershare", "googleshare", "closeme", "skingreen", "skinyellow", "skinpurple",
               "skinblack", "skinred", "intro", "houseAd", "houseAd.get", "houseAd.close",
@@ -737,7 +741,7 @@ def check(elements, st):
 
     in_band_apart(controls)
     # The drop-downs: over the rows below their button, clear of each other's entries.
-    menu = ["play_mc", "moreapps_mc", "facebook_mc", "options_mc"]
+    menu = ["play_mc", "moreapps_mc", "facebook_mc", "options_mc", "midi_mc"]
     share = ["facebookshare", "twittershare", "googleshare", "closeme"]
     for entries in (menu, share):
         in_band_apart(entries)

@@ -44,7 +44,7 @@ App::App(Services services, const SoundLibrary& sounds, MidiMap midiMap)
       addresses_(LinkSettings::fromBuild()),
       ads_(services.scene, services.scheduler, services.ads, services.system, bank_, volumeView_,
            AdUnits::fromBuild()),
-      menu_(services.scene, services.system, addresses_),
+      menu_(services.scene, services.system, addresses_, services.midi),
       sharePanel_(services.scene, services.system, addresses_),
       promotions_(services.scene, services.system, addresses_),
       softKeyboard_(services.scene, services.system),

@@ -30,6 +30,11 @@ class MidiPort {
   // controller.
   virtual void send(const MidiMessage& message) = 0;
 
+  // Whether the controllers wait for the player to let the toy use them, as a browser asks its
+  // user first; then ask() starts that. Elsewhere they connect by themselves.
+  virtual bool waitsForPlayer() const { return false; }
+  virtual void ask() {}
+
   // The backend's side.
   void received(const MidiMessage& message) const {
     if (receive_) receive_(message);

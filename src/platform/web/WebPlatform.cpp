@@ -157,4 +157,13 @@ EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* ev
   return EM_FALSE;
 }
 
+void WebPlatform::midiIn(int source, size_t count) {
+  if (count > midi_.inbox().size()) return;
+  event([&] { midi_.take(source, midi_.inbox().data(), count); });
+}
+
+void WebPlatform::midiConnected() {
+  event([this] { midi_.connected(); });
+}
+
 }  // namespace pads

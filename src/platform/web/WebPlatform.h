@@ -8,13 +8,13 @@
 #include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/AppSteps.h"
-#include "platform/midi/MidiPort.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
 #include "platform/time/Scheduler.h"
 #include "platform/web/WebClock.h"
 #include "platform/web/WebDebugLog.h"
 #include "platform/web/WebInput.h"
+#include "platform/web/WebMidiPort.h"
 #include "platform/web/WebSceneRenderer.h"
 #include "platform/web/WebSystemServices.h"
 
@@ -55,6 +55,12 @@ class WebPlatform final : private InputSink {
   // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
   Rect cssRect(const Element& element) const;
 
+  // The page's MIDI: the bytes of one message from input `source`, put in the inbox; a
+  // controller's output connected. Each is an event.
+  std::array<uint8_t, 256>& midiInbox() { return midi_.inbox(); }
+  void midiIn(int source, size_t count);
+  void midiConnected();
+
  private:
   void event(const std::function<void()>& handle) override;
   bool ending() const { return system_.ending(); }
@@ -78,7 +84,7 @@ class WebPlatform final : private InputSink {
   WebSystemServices system_;
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
-  NoMidiPort midi_;
+  WebMidiPort midi_;
   Letterbox view_;  // layout to canvas pixels
   double pixelsPerCssPixel_ = 1;
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};

@@ -1,7 +1,7 @@
 # The page: the program compiled to WebAssembly with the web platform, and the files the
 # browser loads beside it, all in build/<preset>/site, ready to serve.
 
-looppads_library(platform_web platform/web platform_core platform_ads platform_links)
+looppads_library(platform_web platform/web platform_core platform_ads platform_links platform_midi)
 
 set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac, stomp.flac, bd.flac)")
 set(site ${CMAKE_BINARY_DIR}/site)
@@ -10,7 +10,8 @@ add_executable(looppads main_web.cpp)
 target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_sounds_loaded
-    _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad)
+    _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
+    _looppads_midi_inbox _looppads_midi_in _looppads_midi_connected)
 string(REPLACE ";" "," web_exports "${web_exports}")
 target_link_options(looppads PRIVATE
   # The program and its pictures; the sounds live in the audio worklet's memory.
