@@ -13,19 +13,31 @@ drumpads=(11 12 13 17 18 23 24 29)
 extrapads=(1 2 5 7 21 30)
 sounds=$(dirname "$(sound b1)")
 
-# A server of its own name, so that tests side by side and a user's own server are left alone.
-export JACK_DEFAULT_SERVER=looppads-e2e-$$
+# A server of its own, named after this build, so that a user's own server and another build's
+# test are left alone, and a slot in JACK's registry of servers that a killed run left behind is
+# taken again by the next. No client may start a server of its own (jack_lsp would).
+export JACK_DEFAULT_SERVER=looppads-e2e-$(realpath "$program" | cksum | cut -d' ' -f1)
+export JACK_NO_START_SERVER=1
 stop_midi() {
+  local code=$?
   exec 7>&- 2>/dev/null || true
+  [[ $code -ne 0 && -s $work/jackd.log ]] && sed 's/^/  jackd: /' "$work/jackd.log" >&2
   [[ -n ${controller_pid:-} ]] && kill "$controller_pid" 2>/dev/null || true
-  [[ -n ${jack_pid:-} ]] && kill "$jack_pid" 2>/dev/null || true
+  # The server is waited for: on its way out it takes itself off JACK's registry of servers.
+  if [[ -n ${jack_pid:-} ]] && kill "$jack_pid" 2>/dev/null; then wait "$jack_pid" 2>/dev/null || true; fi
   cleanup
 }
 trap stop_midi EXIT
-jackd --no-realtime -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-jack_up() { jack_lsp >/dev/null 2>&1; }
-wait_for "the JACK server did not start" 30 jack_up
+# A server that ends at once (one of the same name still ending, say) is started again until
+# one runs.
+jack_up() {
+  if [[ -z ${jack_pid:-} ]] || ! kill -0 "$jack_pid" 2>/dev/null; then
+    jackd --no-realtime -d dummy -r 48000 -p 256 >>"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+  fi
+  jack_lsp >/dev/null 2>&1
+}
+wait_for "the JACK server did not start (see its log below)" 60 jack_up
 
 mkfifo "$work/controller.in"
 "$controller" <"$work/controller.in" >"$work/controller.out" 2>"$work/controller.err" &
