@@ -21,7 +21,11 @@ export JACK_NO_START_SERVER=1
 stop_midi() {
   local code=$?
   exec 7>&- 2>/dev/null || true
-  [[ $code -ne 0 && -s $work/jackd.log ]] && sed 's/^/  jackd: /' "$work/jackd.log" >&2
+  if [[ $code -ne 0 ]]; then
+    [[ -s $work/jackd.log ]] && sed 's/^/  jackd: /' "$work/jackd.log" >&2
+    [[ -s $work/controller.out ]] && tail -n 80 "$work/controller.out" | tr '\n' ' ' | sed 's/^/  controller: /' >&2
+    [[ -s $work/controller.err ]] && sed 's/^/  controller: /' "$work/controller.err" >&2
+  fi
   [[ -n ${controller_pid:-} ]] && kill "$controller_pid" 2>/dev/null || true
   # The server is waited for: on its way out it takes itself off JACK's registry of servers.
   if [[ -n ${jack_pid:-} ]] && kill "$jack_pid" 2>/dev/null; then wait "$jack_pid" 2>/dev/null || true; fi
@@ -32,7 +36,8 @@ trap stop_midi EXIT
 # one runs.
 jack_up() {
   if [[ -z ${jack_pid:-} ]] || ! kill -0 "$jack_pid" 2>/dev/null; then
-    jackd --no-realtime -d dummy -r 48000 -p 256 >>"$work/jackd.log" 2>&1 &
+    # A client late on a busy machine is waited for rather than thrown out.
+    jackd --no-realtime --timeout 10000 -d dummy -r 48000 -p 1024 >>"$work/jackd.log" 2>&1 &
     jack_pid=$!
   fi
   jack_lsp >/dev/null 2>&1

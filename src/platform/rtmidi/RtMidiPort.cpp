@@ -208,8 +208,9 @@ void RtMidiPort::scan() {
 
 void RtMidiPort::drain() {
   if (!available()) return;
-  // Cleared first: bytes that arrive from here on wake the app again.
-  wakePending_.store(false, std::memory_order_release);
+  // Cleared first, and before any byte is looked at (a read-modify-write, which later reads do
+  // not overtake): bytes that arrive from here on wake the app again.
+  wakePending_.exchange(false, std::memory_order_acq_rel);
   // At most a queue's worth from each input: under a flood the rest waits for the next wake-up,
   // so the app's frames and timers keep their turn.
   constexpr size_t kChunk = 256, kChunks = kQueueBytes / kChunk;
