@@ -10,6 +10,7 @@
 
 EM_JS(void, looppads_set_hand_cursor, (int on), { LoopPads.setHandCursor(on != 0); });
 EM_JS(void, looppads_show_ended, (), { LoopPads.showEnded(); });
+EM_JS(double, looppads_safe_inset, (int side), { return LoopPads.safeInset(side); });
 
 namespace pads {
 namespace {
@@ -104,9 +105,14 @@ void WebPlatform::updateView() {
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   pixelsPerCssPixel_ = cssWidth > 0 ? width / cssWidth : ratio;
-  if (width != static_cast<int>(view_.areaWidth) || height != static_cast<int>(view_.areaHeight))
+  // The safe area changes only as the screen turns or the page resizes, which resize the canvas.
+  if (width != static_cast<int>(view_.areaWidth) || height != static_cast<int>(view_.areaHeight)) {
     emscripten_set_canvas_element_size(kCanvas, width, height);
-  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height);
+    const double k = pixelsPerCssPixel_;
+    safeArea_ = {looppads_safe_inset(0) * k, looppads_safe_inset(1) * k,
+                 looppads_safe_inset(2) * k, looppads_safe_inset(3) * k};
+  }
+  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height, safeArea_);
 }
 
 void WebPlatform::updateCursor() {

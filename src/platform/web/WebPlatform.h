@@ -21,7 +21,8 @@ namespace pads {
 
 // The platform in a browser page: the canvas and its drawing, touch, mouse and keys, the mixer
 // in an AudioWorklet, the clocks, the timers, the system services and the house ad service
-// (as on the desktop). The program goes to the background when the page is hidden.
+// (as on the desktop). The program goes to the background when the page is hidden. The layout
+// is letterboxed inside the screen's safe area (clear of a notch and the home indicator).
 //
 // The browser drives it: run() shows the first frame, calls the startup action and returns;
 // from then on step() runs on every animation frame the browser gives while anything changes (a
@@ -78,6 +79,7 @@ class WebPlatform final : private InputSink {
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
   Letterbox view_;  // layout to canvas pixels
+  Insets safeArea_;  // in canvas pixels: what the layout keeps clear of
   double pixelsPerCssPixel_ = 1;
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};
   WebSceneRenderer renderer_;

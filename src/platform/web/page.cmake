@@ -20,8 +20,10 @@ target_link_options(looppads PRIVATE
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
   -O2
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json)
-set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json)
+  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json
+  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout-phone.json@/assets/layout-phone.json)
+set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json)
 
 # The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
 # has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
@@ -64,8 +66,8 @@ endforeach()
 foreach(font DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT ${site}/fonts/${font}.woff2
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/fonts
-    COMMAND ${LOOPPADS_SYSTEM_PYTHON} ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${font_dir}/${font}.ttf ${site}/fonts/${font}.woff2
-    DEPENDS ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${font_dir}/${font}.ttf)
+    COMMAND ${LOOPPADS_SYSTEM_PYTHON} ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json ${font_dir}/${font}.ttf ${site}/fonts/${font}.woff2
+    DEPENDS ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json ${font_dir}/${font}.ttf)
   list(APPEND page_outputs ${site}/fonts/${font}.woff2)
 endforeach()
 

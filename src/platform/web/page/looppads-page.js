@@ -542,6 +542,14 @@ var LoopPads = (() => {
     drawing.fillRect(x, y, width, height);
   }
 
+  // The safe area's inset at one edge (0 left, 1 top, 2 right, 3 bottom), in CSS px.
+  const safe = document.getElementById('safe');
+  function safeInset(side) {
+    const style = getComputedStyle(safe);
+    const inset = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
+    return parseFloat(inset) || 0;
+  }
+
   function setHandCursor(on) {
     canvas.style.cursor = on ? 'pointer' : '';
   }
@@ -683,5 +691,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();
