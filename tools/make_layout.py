@@ -121,12 +121,13 @@ def desktop_screen():
 
 
 def phone_screen():
-    """A phone held across, from 667 x 375 CSS px up (the page picks it by the screen's size).
-    At 667 x 375 the layout fills the screen: 800 units show at 375 px, so a fingertip (44 px)
-    is 94 units, the smallest text (11 px) 23.5, and each of the fifteen pad columns is 94.4
-    units (44.25 px) wide. Controls are laid out by width rather than on a grid."""
-    g = Screen("phone", 1422, fingertip=94, min_text=24, pad_left=5, strip_h=34, row_h=60)
-    return g.centre(530, 300, 220)
+    """A phone held across, from 667 x 375 CSS px up (the page picks it by the screen's size),
+    and a phone with a notch and a home indicator: 844 x 390 less its safe area leaves 750 x 369.
+    There 800 units show at 369 px, so a fingertip (44 px) is 96 units and the smallest text
+    (11 px) 24; at 667 x 375 the layout's 1446 units show at 667 px, as large. Each of the
+    fifteen pad columns is a fingertip wide. Controls are laid out by width, not on a grid."""
+    g = Screen("phone", 1446, fingertip=96, min_text=24, pad_left=5, strip_h=34, row_h=60)
+    return g.centre(540, 300, 220)
 
 
 DRUMS = {11, 12, 13, 17, 18, 23, 24, 29}
@@ -181,11 +182,11 @@ def suffix(n):
 
 # Per family: idle pad (top, bottom, edge), lit pad (top, bottom), glow, meter, word.
 FAMILIES = {
-    "drums": dict(idle=("#1a0d0a", "#3b1d13"), edge="#ff7a3a60", lit=("#ff7b30", "#c42d17"),
+    "drums": dict(idle=("#1a0d0a", "#3b1d13"), edge="#ff7a3a60", lit=("#bf4500", "#c42d17"),
                   glow="#ff6a2a", meter="#ffe0bd", accent="#ff9a5c", word="DRUMS"),
-    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#12b48e", "#065e52"),
+    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#0c7c62", "#065e52"),
                    glow="#1ee6b4", meter="#d4fff2", accent="#4fe8c2", word="PERC/FX"),
-    "song": dict(idle=("#100e26", "#241e54"), edge="#8f7bff60", lit=("#7656ff", "#3539c4"),
+    "song": dict(idle=("#100e26", "#241e54"), edge="#8f7bff60", lit=("#6c49ff", "#3539c4"),
                  glow="#7b63ff", meter="#e4dcff", accent="#a894ff", word="SONG"),
 }
 FONT = "DejaVu Sans"
@@ -208,7 +209,7 @@ def styles(g):
                                strokeWidth=2, glow=f["glow"] + "60", glowRadius=6, blend="add")
         s["groove" + cap] = dict(shape="round", radius=6, fill=f["glow"] + "70",
                                  fillBottom="#05060a00")
-        s["tag" + cap] = dict(text=f["word"], textColor="#ffffffb3", textSize=11, bold=True)
+        s["tag" + cap] = dict(text=f["word"], textColor="#ffffffe6", textSize=11, bold=True)
         s["stutter" + cap] = dict(shape="round", radius=6, fill="#151a26", fillBottom="#10141e",
                                   stroke=f["accent"] + "88", strokeWidth=1, text="STUTTER",
                                   textColor=f["accent"], textSize=11, bold=True)
@@ -221,7 +222,7 @@ def styles(g):
     s["lane"] = dict(shape="round", radius=9, fill="#03040acc", stroke="#ffffff14", strokeWidth=1)
     s["knob"] = dict(shape="round", radius=6, fill="#f4f6fb", fillBottom="#c3c9d8",
                      stroke="#0a0c1299", strokeWidth=1, glow="#ffffff55", glowRadius=5)
-    s["volScale"] = dict(text="VOL", textColor="#ffffff99", textSize=11, bold=True)
+    s["volScale"] = dict(text="VOL", textColor="#ffffff", textSize=11, bold=True)
     s["keyBadge"] = dict(shape="round", radius=4, fill="#05070cd9", stroke="#ffffff4d",
                          strokeWidth=1)
     s["keyLetter"] = dict(textColor="#ffffff", textSize=14, bold=True)
@@ -241,14 +242,14 @@ def styles(g):
     button = dict(shape="round", radius=8, fill="#1f2535", fillBottom="#161b28",
                   stroke="#ffffff1f", strokeWidth=1, textColor="#e4e9f4", textSize=13, bold=True)
     s["button"] = button
-    s["buttonPrimary"] = dict(button, fill="#7560ff", fillBottom="#4c3fd6", stroke="#b3a6ff80",
+    s["buttonPrimary"] = dict(button, fill="#634cff", fillBottom="#4c3fd6", stroke="#b3a6ff80",
                               glow="#6d5cff55", glowRadius=10, textColor="#ffffff")
     s["buttonStop"] = dict(button, stroke="#ff6b5a55", textColor="#ff9a8a")
-    s["buttonPromo"] = dict(button, fill="#16a68a", fillBottom="#4d45c9", stroke="#9ff5e080",
+    s["buttonPromo"] = dict(button, fill="#107b66", fillBottom="#4d45c9", stroke="#9ff5e080",
                             glow="#2fe0b044", glowRadius=10, textColor="#ffffff")
     s["buttonSmall"] = dict(button, textSize=11)
     s["radio"] = dict(shape="round", radius=8, fill="#171c29", stroke="#ffffff1f", strokeWidth=1,
-                      selectedFill="#6d5cff", textColor="#e4e9f4", textSize=14, bold=True)
+                      selectedFill="#5b47f5", textColor="#e4e9f4", textSize=14, bold=True)
     s["recLight"] = dict(shape="ellipse", fill="#ff3b30", stroke="#ffb3ad", strokeWidth=1,
                          glow="#ff3b30", glowRadius=8)
     s["menuItem"] = dict(shape="round", radius=4, fill="#2c3449", fillBottom="#252c3f",
@@ -261,7 +262,7 @@ def styles(g):
                           blend="add")
     s["introTitle"] = dict(textColor="#f4f1ff", textSize=96, bold=True)
     s["introSub"] = dict(textColor="#a894ffdd", textSize=20, bold=True)
-    s["introHint"] = dict(shape="round", radius=26, fill="#7560ff", fillBottom="#4c3fd6",
+    s["introHint"] = dict(shape="round", radius=26, fill="#634cff", fillBottom="#4c3fd6",
                           stroke="#b3a6ff80", strokeWidth=1, glow="#6d5cff66", glowRadius=14,
                           textColor="#ffffff", textSize=20, bold=True)
     s["adScreen"] = dict(shape="rect", fill="#071a1a", fillBottom="#0b0a1f")
@@ -273,7 +274,7 @@ def styles(g):
     s["adText"] = dict(textColor="#c9fff0cc", textSize=20, bold=True)
     s["adClose"] = dict(shape="ellipse", fill="#ffffff1f", stroke="#ffffff80", strokeWidth=1.5)
     s["adCloseX"] = dict(textColor="#ffffff", textSize=22, bold=True)
-    s["banner"] = dict(shape="round", radius=12, fill="#16a68a", fillBottom="#4d45c9",
+    s["banner"] = dict(shape="round", radius=12, fill="#107b66", fillBottom="#4d45c9",
                        stroke="#9ff5e080", strokeWidth=1, glow="#2fe0b044", glowRadius=10)
     s["bannerText"] = dict(textColor="#ffffff", textSize=16, bold=True)
     # A phone's strip is too narrow for the word: the sign of a wavering level says it.
@@ -345,10 +346,10 @@ def fitted(text, width, size, bold=True):
 
 def drop_down_slots(g, left, right):
     """Under a button of row A: six entries, three a row, over the rows below between x `left`
-    and `right`, each a fingertip tall, ending with row C, so that the button keeps a
-    fingertip's height above them to close it with."""
-    drop_y = g.ROW_C + g.ROW_H - 2 * g.FINGERTIP
-    assert drop_y >= g.ROW_A + g.ROW_H / 2 + g.FINGERTIP / 2
+    and `right`, each a fingertip tall, ending with row C (or lower, within the band), so that
+    the button keeps a fingertip's height above them to close it with."""
+    drop_y = max(g.ROW_C + g.ROW_H - 2 * g.FINGERTIP, g.ROW_A + g.ROW_H / 2 + g.FINGERTIP / 2)
+    assert drop_y + 2 * g.FINGERTIP <= g.STRIP_BOTTOM_REACH[0]
     gap = 4
     w = (right - left - 2 * gap) / 3
     return [(left + c * (w + gap), drop_y + r * g.FINGERTIP, w, g.FINGERTIP)
@@ -961,7 +962,14 @@ def check(g, elements, st):
         if e["kind"] != "radio" or e.get("group") != "mixsize" or (k != 4 and e.get("selected")):
             problems.append(f"'num{k}' must be a radio button of the group 'mixsize'")
 
-    # Labels: readable and inside their element.
+    # Labels: readable against whatever may lie under them, and inside their element.
+    for e in elements:
+        look = resolved_look(e, st)
+        if look.get("text") and e.get("opacity", 1) > 0:
+            worst = contrast(look, backgrounds(e, elements, rect, st))
+            if worst < 4.5:
+                problems.append(f"the label of '{e['name']}' has a contrast of {worst:.2f}, "
+                                "under 4.5")
     for e in elements:
         look = resolved_look(e, st)
         text = look.get("text")
@@ -1018,6 +1026,68 @@ def dump(g, elements, st):
 # ---------------------------------------------------------------------------------------------
 # Preview
 # ---------------------------------------------------------------------------------------------
+
+def luminance(rgb):
+    f = lambda v: v / 12.92 if v <= 0.03928 else ((v + 0.055) / 1.055) ** 2.4
+    return 0.2126 * f(rgb[0]) + 0.7152 * f(rgb[1]) + 0.0722 * f(rgb[2])
+
+
+def rgba(color):
+    c = color.lstrip("#")
+    return [int(c[i:i + 2], 16) / 255 for i in (0, 2, 4)], (int(c[6:8], 16) / 255 if len(c) == 8 else 1.0)
+
+
+def over(color, below):
+    rgb, a = rgba(color)
+    return [v * a + w * (1 - a) for v, w in zip(rgb, below)]
+
+
+def contrast(look, under):
+    """WCAG's contrast of a label's colour over each colour that may lie under it."""
+    worst = 21.0
+    for colour in under:
+        text = over(look.get("textColor", "#ffffff"), colour)
+        a, b = sorted((luminance(text), luminance(colour)))
+        worst = min(worst, (b + 0.05) / (a + 0.05))
+    return worst
+
+
+def backgrounds(e, elements, rect, st):
+    """The colours that may lie under the middle of `e`'s text, at the top and the bottom of its
+    line box: its own fill, or else that of each element drawn before it there that may show
+    (a lit layer over its pad, the pad), down to the first that always shows."""
+    r = rect[e["name"]]
+    look = resolved_look(e, st)
+    lines = look["text"].count("\n") + 1
+    half = 0.6 * look.get("textSize", 14) * lines
+    cx, cy = r[0] + r[2] / 2, r[1] + r[3] / 2
+    # Elements before `e` in drawing order, the nearest first: parents before their children.
+    index = [x["name"] for x in elements].index(e["name"])
+    stack = [e] + [x for x in reversed(elements[:index])]
+    found = []
+    for x in stack:
+        xr = rect[x["name"]]
+        xl = resolved_look(x, st)
+        fill = xl.get("fill")
+        if (not fill or xl.get("shape", "none") == "none" or xl.get("blend") in ("add", "multiply")
+                or not inside((cx, cy, 0, 0), xr)):
+            continue
+        for y in (cy - half, cy + half):
+            t = min(1, max(0, (y - xr[1]) / xr[3]))
+            colours = [fill]
+            if x["kind"] == "radio" and xl.get("selectedFill"):
+                colours.append(xl["selectedFill"])
+            for c in colours:
+                top, ta = rgba(c)
+                bottom, ba = rgba(xl.get("fillBottom", c) if c == fill else c)
+                mix = [u + (v - u) * t for u, v in zip(top, bottom)]
+                found.append((mix, ta + (ba - ta) * t))
+        if (x is e or x.get("visible", True)) and rgba(fill)[1] >= 0.8:
+            break
+    # Translucent fills over the stage's background.
+    base = rgba(BACKGROUND)[0]
+    return [[v * a + w * (1 - a) for v, w in zip(rgb, base)] for rgb, a in found] or [base]
+
 
 def parse_color(s):
     s = s.lstrip("#")
@@ -1134,12 +1204,16 @@ def preview_svg(g, elements, st, show_all=False, extra=()):
             align = look.get("align", "center")
             tx = {"left": r[0], "right": r[0] + r[2]}.get(align, r[0] + r[2] / 2)
             anchor = {"left": "start", "right": "end"}.get(align, "middle")
-            ty = r[1] + r[3] / 2 + 0.346 * size  # DejaVu: the line box centred
+            lines = look["text"].split("\n")
+            step = 1.17 * size
             weight = "bold" if look.get("bold") else "normal"
-            parts.append(f'<text x="{tx:.2f}" y="{ty:.2f}" font-family="{FONT}" '
-                         f'font-size="{size}" font-weight="{weight}" fill="{c}" '
-                         f'fill-opacity="{a:.3f}" text-anchor="{anchor}">'
-                         f'{escape(look["text"])}</text>')
+            for i, line in enumerate(lines):
+                # DejaVu: the line boxes centred
+                ty = r[1] + r[3] / 2 + (i - (len(lines) - 1) / 2) * step + 0.346 * size
+                parts.append(f'<text x="{tx:.2f}" y="{ty:.2f}" font-family="{FONT}" '
+                             f'font-size="{size}" font-weight="{weight}" fill="{c}" '
+                             f'fill-opacity="{a:.3f}" text-anchor="{anchor}">'
+                             f'{escape(line)}</text>')
         if parts:
             body.append(f'<g opacity="{opacity:.3f}"{style}>' + "".join(parts) + "</g>")
         for child in children.get(name, []):

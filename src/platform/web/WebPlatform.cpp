@@ -37,6 +37,8 @@ void WebPlatform::run(const std::function<void()>& startup) {
   WebAudio::open(mixer_, [this] { wakeFrames(); });
   input_.attach(kCanvas);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize);
+  readSafeArea();
   updateView();
   renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs(),
                  pixelsPerCssPixel_);
@@ -105,14 +107,17 @@ void WebPlatform::updateView() {
   const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
   const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
   pixelsPerCssPixel_ = cssWidth > 0 ? width / cssWidth : ratio;
-  // The safe area changes only as the screen turns or the page resizes, which resize the canvas.
-  if (width != static_cast<int>(view_.areaWidth) || height != static_cast<int>(view_.areaHeight)) {
+  if (width != static_cast<int>(view_.areaWidth) || height != static_cast<int>(view_.areaHeight))
     emscripten_set_canvas_element_size(kCanvas, width, height);
-    const double k = pixelsPerCssPixel_;
-    safeArea_ = {looppads_safe_inset(0) * k, looppads_safe_inset(1) * k,
-                 looppads_safe_inset(2) * k, looppads_safe_inset(3) * k};
-  }
-  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height, safeArea_);
+  const double k = pixelsPerCssPixel_;
+  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height,
+                         {safeArea_.left * k, safeArea_.top * k, safeArea_.right * k,
+                          safeArea_.bottom * k});
+}
+
+void WebPlatform::readSafeArea() {
+  safeArea_ = {looppads_safe_inset(0), looppads_safe_inset(1), looppads_safe_inset(2),
+               looppads_safe_inset(3)};
 }
 
 void WebPlatform::updateCursor() {
@@ -131,6 +136,7 @@ void WebPlatform::end() {
   timeout_ = 0;
   input_.detach();
   emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   WebAudio::close();
   looppads_show_ended();
 }
@@ -155,6 +161,15 @@ void WebPlatform::onTimeout(void* self) {
   platform.steps_.runDueTimers();
   platform.afterWork();
   platform.wakeFrames();
+}
+
+// The page resized or the screen turned (the notch may now be on the other side): the next
+// frame fits the layout again.
+EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
+  auto& platform = *static_cast<WebPlatform*>(self);
+  platform.readSafeArea();
+  platform.wakeFrames();
+  return EM_FALSE;
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {

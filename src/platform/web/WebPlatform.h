@@ -68,6 +68,8 @@ class WebPlatform final : private InputSink {
   static EM_BOOL onFrame(double time, void* self);
   static void onTimeout(void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
+  void readSafeArea();
 
   std::unique_ptr<Scene> scene_;
   Color background_;
@@ -79,7 +81,7 @@ class WebPlatform final : private InputSink {
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
   Letterbox view_;  // layout to canvas pixels
-  Insets safeArea_;  // in canvas pixels: what the layout keeps clear of
+  Insets safeArea_;  // in CSS px: what the layout keeps clear of
   double pixelsPerCssPixel_ = 1;
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};
   WebSceneRenderer renderer_;

@@ -20,8 +20,9 @@ target_link_options(looppads PRIVATE
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
   -O2
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout-phone.json@/assets/layout-phone.json)
+  # SHELL: each layout keeps its own --embed-file, which CMake would otherwise fold into one.
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout-phone.json@/assets/layout-phone.json")
 set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
   ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json)
 
