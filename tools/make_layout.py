@@ -1,19 +1,24 @@
 #!/usr/bin/env python3
-"""Writes assets/layout.json, the screen of the loop pads, and checks it.
+"""Writes the screens of the loop pads, and checks them: assets/layout.json (the desktop's, and
+a large screen's page) and assets/layout-phone.json (a phone's page, held across).
 
-The layout is committed; this script is its source. Edit the numbers and styles here, then run
-it by hand (the build only copies the JSON):
+The layouts are committed; this script is their source. Edit the numbers and styles here, then
+run it by hand (the build only copies the JSON):
 
-    python3 tools/make_layout.py                  # writes assets/layout.json
-    python3 tools/make_layout.py --out other.json # writes somewhere else
+    python3 tools/make_layout.py                  # writes both into assets/
+    python3 tools/make_layout.py --out-dir /tmp   # writes them somewhere else
 
-It checks the layout before writing: every element the program looks up is present, no name is
-used twice, parents come before their children, the slider and pad geometry the program relies
-on holds, no two controls overlap and every label fits its button. A failed check prints what
-is wrong and writes nothing.
+It checks each layout before writing: every element the program looks up is present, no name
+is used twice, parents come before their children, the slider and pad geometry the program
+relies on holds, no two controls overlap, every label fits its button, no text is under the
+screen's smallest size and every label stands out at 4.5:1 from what may lie under it. A failed
+check prints what is wrong and writes nothing of that layout.
+
+A drop-down's entries are listed once (SHARE_ENTRIES, MENU_ENTRIES); each layout places them.
 
 Previews (vector art only, the same drawing rules as the program: element order is drawing
-order, children after their parent, opacity multiplies every colour):
+order, children after their parent, opacity multiplies every colour), of the desktop's layout
+unless --screen phone says otherwise:
 
     python3 tools/make_layout.py --preview /tmp/screen.png      # the screen at start
     python3 tools/make_layout.py --preview-all /tmp/all.png     # every hidden element shown
@@ -1160,7 +1165,7 @@ def preview_svg(g, elements, st, show_all=False, extra=()):
         visible = e.get("visible", True)
         if show_all and name not in overlays:
             visible = True
-        if name == "intro":  # covers the start screen for its first seconds only
+        if name == "intro" and not forced(name):  # covers the screen for its first seconds only
             visible = False
         if forced(name):
             visible = True
