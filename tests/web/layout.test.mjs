@@ -115,6 +115,15 @@ describe('the phone screen', { concurrency: 3 }, () => {
     // A tap lands where the pad is drawn.
     await tap(page, 'happer1');
     assert.equal((await page.evaluate(() => looppadsTest.pad(1))).hup, false);
+    // Turned the other way round, the notch on the right: the same size, so no resize, but the
+    // screen moves clear of it.
+    await page.evaluate(() => {
+      document.getElementById('safe').style.padding = '0px 120px 21px 0px';
+      dispatchEvent(new Event('orientationchange'));
+    });
+    await waitFor(page, () => looppadsTest.element('happer1').x < 120);
+    const turned = await element(page, 'happer30');
+    assert.ok(turned.x + turned.w <= 844 - 120, JSON.stringify(turned));
     await close(page);
   });
 });

@@ -549,6 +549,9 @@ var LoopPads = (() => {
     const inset = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
     return parseFloat(inset) || 0;
   }
+  // A phone turned from one side to the other keeps its size, so the page does not resize, but
+  // the notch moves across: the toy hears of it as a resize, once the new safe area applies.
+  addEventListener('orientationchange', () => requestAnimationFrame(() => dispatchEvent(new Event('resize'))));
 
   function setHandCursor(on) {
     canvas.style.cursor = on ? 'pointer' : '';
