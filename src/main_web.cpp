@@ -126,6 +126,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_element(const char* na
   return toy->answer.c_str();
 }
 
+// For the browser tests: the name of what a finger at a point of the page (CSS pixels) takes;
+// empty where it takes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_finger(double x, double y) {
+  const pads::Element* element = toy->platform.fingerAt(x, y);
+  toy->answer = element ? element->name() : "";
+  return toy->answer.c_str();
+}
+
 // For the browser tests: pad `n`'s switch state.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_pad(int n) {
   if (!toy->app || n < 1 || n > pads::kPadCount) return "null";

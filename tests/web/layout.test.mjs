@@ -27,6 +27,37 @@ function watchTexts() {
   }
 }
 
+// In the page: for each control (the names a finger takes it by), how far a finger takes it
+// through its centre, across and down, in CSS px (the points a quarter of a pixel apart).
+function reaches(controls) {
+  const step = 0.25;
+  return controls.map((names) => {
+    const rects = names.map((n) => looppadsTest.element(n));
+    const left = Math.min(...rects.map((r) => r.x)), top = Math.min(...rects.map((r) => r.y));
+    const right = Math.max(...rects.map((r) => r.x + r.w)), bottom = Math.max(...rects.map((r) => r.y + r.h));
+    const cx = (left + right) / 2, cy = (top + bottom) / 2;
+    const takes = (x, y) => names.includes(looppadsTest.finger(x, y));
+    const run = (dx, dy) => {
+      if (!takes(cx, cy)) return 0;
+      let before = 0, after = 0;
+      while (before < 300 && takes(cx - (before + step) * dx, cy - (before + step) * dy)) before += step;
+      while (after < 300 && takes(cx + (after + step) * dx, cy + (after + step) * dy)) after += step;
+      return before + after + step;
+    };
+    return { name: names[0], shown: rects.every((r) => r.shown), across: run(1, 0), down: run(0, 1) };
+  });
+}
+
+// The controls of `names` that a finger takes over less than a fingertip either way.
+async function shortReaches(page, names) {
+  const controls = names.map((n) => [n].flat());
+  const measured = await page.evaluate(reaches, controls);
+  return measured.filter((c) => !c.shown || c.across < 44 || c.down < 44)
+    .map((c) => `${c.name}${c.shown ? '' : ' (hidden)'}: ${c.across.toFixed(2)} x ${c.down.toFixed(2)}`);
+}
+
+const numbered = (base, from, to) => Array.from({ length: to - from + 1 }, (_, k) => base + (from + k === 1 && base === 'volume_mc' ? '' : from + k));
+
 // The texts drawn since the last call, in CSS px.
 async function textsDrawn(page) {
   return page.evaluate(() => {
@@ -91,6 +122,33 @@ describe('the phone screen', { concurrency: 3 }, () => {
       await close(page);
     });
   }
+
+  test('at 667x375 a finger takes every control over a fingertip across and down, on every screen', async () => {
+    const page = await openToy(toy.browser, toy.url, { viewport: { width: 667, height: 375 }, deviceScaleFactor: 2 }, [], false);
+    await waitFor(page, () => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
+    const short = { interstitial: await shortReaches(page, ['houseAd.close', 'houseAd.get']) };
+    await passIntro(page);
+    short.main = await shortReaches(page, ['syncer', 'stopper', 'randommix', 'songgen', 'sharey', 'houseBanner', 'happer31', 'show',
+      'showmenu', 'vcontrol', 'showkeys', 'studderControl', 'colorchange', 'promoter2', 'exiter', numbered('num', 2, 8),
+      ...numbered('happer', 1, 30)]);
+    await tap(page, 'songgen');
+    await tap(page, 'show');
+    short['song, keyboard'] = await shortReaches(page, ['stopgen', 'hide', 'randommix']);
+    await tap(page, 'sharey');
+    short.share = await shortReaches(page, ['facebookshare', 'twittershare', 'googleshare', 'closeme', 'sharey', 'syncer', 'stopper']);
+    await tap(page, 'closeme');
+    await tap(page, 'stopper');
+    await tap(page, 'vcontrol');
+    short['volume view'] = await shortReaches(page, numbered('volume_mc', 1, 31));
+    await tap(page, 'stopper');
+    for (const n of [1, 8, 16, 30]) await tap(page, 'happer' + n);
+    await tap(page, 'studderControl');
+    short.stutter = await shortReaches(page, [1, 8, 16, 30].map((n) => 'studderHold.blinker' + n).concat(['syncer', 'sharey', 'showmenu', 'houseBanner', 'happer31']));
+    await tap(page, 'showmenu');
+    short.menu = await shortReaches(page, ['play_mc', 'moreapps_mc', 'facebook_mc', 'options_mc', 'showmenu', 'exiter']);
+    for (const [screen, controls] of Object.entries(short)) assert.deepEqual(controls, [], `${screen}: under 44 CSS px`);
+    await close(page);
+  });
 
   test('pads and controls keep clear of a notch and the home indicator', async () => {
     const page = await openToy(toy.browser, toy.url, { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3 });

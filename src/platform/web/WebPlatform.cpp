@@ -70,6 +70,11 @@ Rect WebPlatform::cssRect(const Element& element) const {
   return {topLeft.x * k, topLeft.y * k, r.w * view_.scale * k, r.h * view_.scale * k};
 }
 
+const Element* WebPlatform::fingerAt(double cssX, double cssY) {
+  const Point at = view_.toLayout({cssX * pixelsPerCssPixel_, cssY * pixelsPerCssPixel_});
+  return scene_->fingerHitTest(at.x, at.y);
+}
+
 void WebPlatform::event(const std::function<void()>& handle) {
   if (!running_) return;
   steps_.event(handle);

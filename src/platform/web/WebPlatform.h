@@ -54,6 +54,9 @@ class WebPlatform final : private InputSink {
 
   // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
   Rect cssRect(const Element& element) const;
+  // What a finger at a point of the page (CSS pixels from the canvas's top-left corner) takes,
+  // if anything (Scene::fingerHitTest).
+  const Element* fingerAt(double cssX, double cssY);
 
  private:
   void event(const std::function<void()>& handle) override;

@@ -687,6 +687,7 @@ var LoopPads = (() => {
     return {
       element: (name) => JSON.parse(Module.ccall('looppads_test_element', 'string', ['string'], [name])),
       pad: (n) => JSON.parse(Module.ccall('looppads_test_pad', 'string', ['number'], [n])),
+      finger: (x, y) => Module.ccall('looppads_test_finger', 'string', ['number', 'number'], [x, y]),
       capture: () => capture,
       decoded,
       audio,
