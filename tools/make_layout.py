@@ -364,7 +364,7 @@ def drop_down_slots(g, left, right):
 def share_drop_down(b, g, at, slots):
     """SHARE at `at` (x, y, w, h), opening its buttons and the X in `slots` as the menu opens,
     over the rows below (so laid out after them)."""
-    size = resolved_size(b, "menuItem")
+    size = style_text_size(g, "menuItem")
     b.add("sharepanel", "container", at)
     b.add("sharey", "button", (0, 0, at[2], at[3]), "button", parent="sharepanel",
           look={"text": "SHARE"})
@@ -382,12 +382,8 @@ def share_drop_down(b, g, at, slots):
           parent="sharepanel", visible=False, look={"text": "CLOSE"})
 
 
-def resolved_size(b, style):
-    return b.g.text(STYLES_TEXT[style])
-
-
-# The text sizes of the styles the band's code sizes labels by.
-STYLES_TEXT = {"button": 13, "menuItem": 13, "caption": 11}
+def style_text_size(g, style):
+    return styles(g)[style]["textSize"]
 
 
 def desktop_band(b, g):
@@ -635,7 +631,7 @@ def build(g):
                        ("skinred", "#ff8a8a")]:
         b.add(name, "picture", (0, 0, g.WIDTH, g.HEIGHT), "skin", visible=False, look={"fill": tint})
 
-    menu_size = b.g.text(STYLES_TEXT["menuItem"])
+    menu_size = style_text_size(g, "menuItem")
     for (name, label), rect in zip(MENU_ENTRIES, menu_slots):
         b.add(name, "button", rect, "menuItem", visible=False,
               look={"text": fitted(label, rect[2] - 16, menu_size)})
