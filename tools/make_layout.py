@@ -455,7 +455,8 @@ def phone_band(b, g):
         """Lays out `items` (name, width, style, text[, fields]) left to right from x."""
         for name, w, style, text, *fields in items:
             look = {"text": text}
-            b.add(name, "button", (x, y, w, g.ROW_H), style, look=look, **(fields[0] if fields else {}))
+            b.add(name, "button", (x, y, w, g.ROW_H), style, look=look,
+                  **(fields[0] if fields else {}))
             x += w + gap
 
     hidden = {"visible": False}
@@ -545,7 +546,8 @@ def build(g):
         x, y, w, h = pad_rect(g, n)
         cap = family(n).capitalize()
         if n == 31:
-            num, tag, tag_look = (x, y + 96, w, 70), (x, y + 168, w, 18), {"textSize": 14}
+            num = (x, y + (96 if tags else 106), w, 70)
+            tag, tag_look = (x, y + 168, w, 18), {"textSize": 14}
         elif n <= 15:
             num, tag, tag_look = (x, y + (84 if tags else 98), w, 32), (x, y + 118, w, 14), None
         else:
@@ -1035,7 +1037,8 @@ def luminance(rgb):
 
 def rgba(color):
     c = color.lstrip("#")
-    return [int(c[i:i + 2], 16) / 255 for i in (0, 2, 4)], (int(c[6:8], 16) / 255 if len(c) == 8 else 1.0)
+    alpha = int(c[6:8], 16) / 255 if len(c) == 8 else 1.0
+    return [int(c[i:i + 2], 16) / 255 for i in (0, 2, 4)], alpha
 
 
 def over(color, below):
