@@ -22,7 +22,8 @@ namespace pads {
 
 // The platform in a browser page: the canvas and its drawing, touch, mouse and keys, the mixer
 // in an AudioWorklet, the clocks, the timers, the system services and the house ad service
-// (as on the desktop). The program goes to the background when the page is hidden.
+// (as on the desktop). The program goes to the background when the page is hidden. The layout
+// is letterboxed inside the screen's safe area (clear of a notch and the home indicator).
 //
 // The browser drives it: run() shows the first frame, calls the startup action and returns;
 // from then on step() runs on every animation frame the browser gives while anything changes (a
@@ -54,6 +55,9 @@ class WebPlatform final : private InputSink {
 
   // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
   Rect cssRect(const Element& element) const;
+  // What a finger at a point of the page (CSS pixels from the canvas's top-left corner) takes,
+  // if anything (Scene::fingerHitTest).
+  const Element* fingerAt(double cssX, double cssY);
 
   // The page's MIDI: the bytes of one message from input `source`, put in the inbox; a
   // controller's output connected. Each is an event.
@@ -74,6 +78,8 @@ class WebPlatform final : private InputSink {
   static EM_BOOL onFrame(double time, void* self);
   static void onTimeout(void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
+  void readSafeArea();
 
   std::unique_ptr<Scene> scene_;
   Color background_;
@@ -86,6 +92,7 @@ class WebPlatform final : private InputSink {
   HouseAdService ads_;
   WebMidiPort midi_;
   Letterbox view_;  // layout to canvas pixels
+  Insets safeArea_;  // in CSS px: what the layout keeps clear of
   double pixelsPerCssPixel_ = 1;
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};
   WebSceneRenderer renderer_;
