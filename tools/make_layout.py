@@ -424,14 +424,27 @@ def build():
     b.add("sharebox", "container", (box_x, box_y, box_w, box_h), parent="sharepanel",
           visible=False)
     b.add("sharebuttons", "container", (0, 0, box_w, box_h), parent="sharebox")
+    # Three entries a row: the three networks, then SHARE MY JAM (two wide) and CLOSE.
+    third = (box_w - 2 * COL_GAP) / 3
+    slot = lambda i, span=1: (box[0] + (i % 3) * (third + COL_GAP), box[1] + (i // 3) * FINGERTIP,
+                              span * third + (span - 1) * COL_GAP, FINGERTIP)
     for (name, label), (ex, ey, ew, eh) in zip(
             [("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
-             ("googleshare", "GOOGLE+")], entries):
+             ("googleshare", "GOOGLE+"), ("sharejam", "SHARE MY JAM")],
+            [slot(0), slot(1), slot(2), slot(3, 2)]):
         b.add(name, "button", (ex - box[0], ey - box[1], ew, eh), "menuItem",
               parent="sharebuttons", look={"text": label})
-    ex, ey, ew, eh = entries[3]
+    ex, ey, ew, eh = slot(5)
     b.add("closeme", "button", (ex - L(4)[0], ey - ROW_A, ew, eh), "menuItem",
           parent="sharepanel", visible=False, look={"text": "CLOSE"})
+
+    # A jam link that arrived is offered over the top of pad 31; what sharing a jam did, or why
+    # a link does not play, shows over its foot for a few seconds.
+    px, py, pw, ph = PAD31
+    b.add("playjam", "button", (CENTRE_X + (CENTRE_W - 260) / 2, py + 12, 260, FINGERTIP),
+          "buttonPrimary", visible=False, look={"text": "PLAY JAM"})
+    b.add("jamnotice", "button", (CENTRE_X + 4, py + ph - 12 - 60, CENTRE_W - 8, 60), "menuItem",
+          visible=False, input=False, look={"text": ""})
 
     # Stutter buttons: a strip just outside each pad, on the side facing the middle band, which a
     # finger takes across the pad's column and a fingertip into the band.
@@ -568,7 +581,7 @@ def required_names():
               "hide", "playarray", "reset", "rec", "showmenu", "exiter", "options_mc", "play_mc",
               "facebook_mc", "moreapps_mc", "promoter2", "logohead", "covers", "promopanel",
               "promoter", "sharepanel", "sharey", "sharebox", "sharebuttons", "facebookshare",
-              "twittershare", "googleshare", "closeme", "skingreen", "skinyellow", "skinpurple",
+              "twittershare", "googleshare", "sharejam", "playjam", "jamnotice", "closeme", "skingreen", "skinyellow", "skinpurple",
               "skinblack", "skinred", "intro", "houseAd", "houseAd.get", "houseAd.close",
               "houseBanner"]
     return names
@@ -687,9 +700,9 @@ def check(elements, st):
             problems.append(f"scale of pad {n} is under its pad")
 
     # Nothing drawn over a pad may take its touches, except the knob and the overlays that
-    # only show on purpose (menu, intro).
+    # only show on purpose (menu, intro, the offer of a jam that arrived).
     allowed_over_pads = {f"volume_mc{suffix(n)}" for n in range(1, 32)}
-    allowed_over_pads |= {"intro", "houseAd", "houseAd.get", "houseAd.close"}
+    allowed_over_pads |= {"intro", "houseAd", "houseAd.get", "houseAd.close", "playjam"}
     for e in elements:
         if e["name"].startswith("happer") or e["name"] in allowed_over_pads:
             continue
@@ -738,7 +751,7 @@ def check(elements, st):
     in_band_apart(controls)
     # The drop-downs: over the rows below their button, clear of each other's entries.
     menu = ["play_mc", "moreapps_mc", "facebook_mc", "options_mc"]
-    share = ["facebookshare", "twittershare", "googleshare", "closeme"]
+    share = ["facebookshare", "twittershare", "googleshare", "sharejam", "closeme"]
     for entries in (menu, share):
         in_band_apart(entries)
         for a in entries:
@@ -769,7 +782,8 @@ def check(elements, st):
 
     # Start state.
     hidden = ["stopgen", "hide", "playarray", "reset", "studderHold", "keyss", "promopanel",
-              "sharebox", "closeme", "houseAd", "houseBanner"] + menu + skins
+              "sharebox", "closeme", "houseAd", "houseBanner", "playjam",
+              "jamnotice"] + menu + skins
     hidden += [f"{p}{n}" for n in range(1, 32) for p in ("g", "gg", "l", "x")]
     hidden += [f"volume{p}_mc{suffix(n)}" for n in range(1, 32) for p in ("", "groove")]
     hidden += [f"studderHold.{p}{n}" for n in range(1, 31) for p in ("blinker", "blinkerstop")]

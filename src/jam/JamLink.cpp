@@ -1,0 +1,282 @@
+#include "jam/JamLink.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/Pad.h"
+
+namespace pads {
+namespace {
+
+constexpr std::string_view kPrefix = "j1.";
+constexpr std::string_view kFragment = "#jam=";
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+// The head byte: per-pad kinds as kind * 32 + pad; the whole toy's from kGlobalHead on.
+constexpr int kGlobalHead = 192;
+constexpr double kGrid = 64;
+// A knob lies somewhere on the screen; a value past this is no knob's.
+constexpr double kMaxKnobY = 10000;
+
+uint32_t crc32(const std::vector<uint8_t>& bytes, size_t size) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void putVarint(std::vector<uint8_t>& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+void putKnob(std::vector<uint8_t>& out, int pad, double y) {
+  const double steps = (y - knobHomeY(pad)) * kGrid;
+  if (std::abs(steps) < 1e9 && steps == std::round(steps) &&
+      knobHomeY(pad) + std::round(steps) / kGrid == y) {
+    const auto q = static_cast<int64_t>(std::round(steps));
+    const uint64_t zigzag = (static_cast<uint64_t>(q) << 1) ^ static_cast<uint64_t>(q >> 63);
+    putVarint(out, zigzag << 1);
+    return;
+  }
+  putVarint(out, 1);
+  const auto bits = std::bit_cast<uint64_t>(y);
+  for (int k = 0; k < 8; ++k) out.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+}
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<uint8_t>& bytes, size_t end) : bytes_(bytes), end_(end) {}
+  bool byte(uint8_t& b) {
+    if (at_ >= end_) return false;
+    b = bytes_[at_++];
+    return true;
+  }
+  bool varint(uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+      uint8_t b = 0;
+      if (!byte(b)) return false;
+      v |= static_cast<uint64_t>(b & 0x7F) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+  size_t left() const { return end_ - at_; }
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+  size_t end_;
+  size_t at_ = 0;
+};
+
+bool readKnob(Reader& in, int pad, double& y) {
+  uint64_t v = 0;
+  if (!in.varint(v)) return false;
+  if (v & 1) {
+    if (v != 1) return false;
+    uint64_t bits = 0;
+    for (int k = 0; k < 8; ++k) {
+      uint8_t b = 0;
+      if (!in.byte(b)) return false;
+      bits |= static_cast<uint64_t>(b) << (8 * k);
+    }
+    y = std::bit_cast<double>(bits);
+  } else {
+    const uint64_t zigzag = v >> 1;
+    const auto q = static_cast<int64_t>(zigzag >> 1) ^ -static_cast<int64_t>(zigzag & 1);
+    if (q > int64_t{1} << 30 || q < -(int64_t{1} << 30)) return false;
+    y = knobHomeY(pad) + static_cast<double>(q) / kGrid;
+  }
+  return std::isfinite(y) && std::abs(y) <= kMaxKnobY;
+}
+
+int base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '-') return 62;
+  if (c == '_') return 63;
+  return -1;
+}
+
+std::string toBase64(const std::vector<uint8_t>& bytes) {
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (uint8_t b : bytes) {
+    bits = (bits << 8) | b;
+    count += 8;
+    while (count >= 6) {
+      count -= 6;
+      out.push_back(kAlphabet[(bits >> count) & 63]);
+    }
+  }
+  if (count > 0) out.push_back(kAlphabet[(bits << (6 - count)) & 63]);
+  return out;
+}
+
+bool fromBase64(std::string_view text, std::vector<uint8_t>& out) {
+  if (text.size() % 4 == 1) return false;
+  out.reserve(text.size() * 3 / 4);
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : text) {
+    const int v = base64Value(c);
+    if (v < 0) return false;
+    bits = (bits << 6) | static_cast<uint32_t>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(bits >> count));
+    }
+  }
+  // The bits left over must be the zeros the encoder pads with, so one text is one jam.
+  return (bits & ((1u << count) - 1)) == 0;
+}
+
+bool readValue(Reader& in, JamAction& a) {
+  uint8_t b = 0;
+  switch (a.kind) {
+    case JamKind::Switch:
+      if (!in.byte(b) || b > 3) return false;
+      a.value = b;
+      return true;
+    case JamKind::Knob:
+      return readKnob(in, a.pad, a.value);
+    case JamKind::Skin:
+      if (!in.byte(b) || b < 1 || b > 6) return false;
+      a.value = b;
+      return true;
+    case JamKind::StutterView:
+    case JamKind::KeysView:
+      if (!in.byte(b) || b > 1) return false;
+      a.value = b;
+      return true;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+std::string encodeJam(const Jam& jam) {
+  std::vector<uint8_t> bytes;
+  putVarint(bytes, jam.size());
+  int64_t last = 0;
+  for (const JamAction& a : jam) {
+    putVarint(bytes, static_cast<uint64_t>(a.frame - last));
+    last = a.frame;
+    const int kind = static_cast<int>(a.kind);
+    bytes.push_back(static_cast<uint8_t>(perPad(a.kind) ? kind * 32 + a.pad
+                                                        : kGlobalHead + kind -
+                                                              static_cast<int>(JamKind::Restart)));
+    switch (a.kind) {
+      case JamKind::Switch:
+      case JamKind::Skin:
+      case JamKind::StutterView:
+      case JamKind::KeysView:
+        bytes.push_back(static_cast<uint8_t>(a.value));
+        break;
+      case JamKind::Knob:
+        putKnob(bytes, a.pad, a.value);
+        break;
+      default:
+        break;
+    }
+  }
+  const uint32_t crc = crc32(bytes, bytes.size());
+  for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(crc >> (8 * k)));
+  return std::string(kPrefix) + toBase64(bytes);
+}
+
+DecodedJam decodeJam(std::string_view text) {
+  using Fault = DecodedJam::Fault;
+  if (text.size() > kMaxJamText) return {Fault::TooLong, {}};
+  // "j" and a version number, then ".".
+  const size_t dot = text.find('.');
+  if (text.size() < 2 || text[0] != 'j' || dot == std::string_view::npos || dot < 2 || dot > 6)
+    return {Fault::Damaged, {}};
+  int version = 0;
+  for (size_t i = 1; i < dot; ++i) {
+    if (text[i] < '0' || text[i] > '9') return {Fault::Damaged, {}};
+    version = version * 10 + (text[i] - '0');
+  }
+  if (version > 1) return {Fault::Newer, {}};
+  if (version != 1) return {Fault::Damaged, {}};
+
+  std::vector<uint8_t> bytes;
+  if (!fromBase64(text.substr(dot + 1), bytes) || bytes.size() < 5) return {Fault::Damaged, {}};
+  const size_t body = bytes.size() - 4;
+  uint32_t crc = 0;
+  for (int k = 0; k < 4; ++k) crc |= static_cast<uint32_t>(bytes[body + k]) << (8 * k);
+  if (crc != crc32(bytes, body)) return {Fault::Damaged, {}};
+
+  Reader in(bytes, body);
+  uint64_t count = 0;
+  // Each action takes at least two bytes.
+  if (!in.varint(count) || count > in.left() / 2) return {Fault::Damaged, {}};
+  DecodedJam out;
+  out.jam.reserve(count);
+  int64_t frame = 0;
+  for (uint64_t i = 0; i < count; ++i) {
+    uint64_t delta = 0;
+    uint8_t head = 0;
+    if (!in.varint(delta) || !in.byte(head)) return {Fault::Damaged, {}};
+    if (delta > static_cast<uint64_t>(kMaxJamFrame - frame)) return {Fault::Damaged, {}};
+    frame += static_cast<int64_t>(delta);
+    JamAction a{.frame = frame};
+    if (head < kGlobalHead) {
+      a.kind = static_cast<JamKind>(head / 32);
+      a.pad = static_cast<uint8_t>(head % 32);
+      if (!perPad(a.kind) || a.pad < 1 || a.pad > kPadCount) return {Fault::Damaged, {}};
+    } else {
+      const int kind = head - kGlobalHead + static_cast<int>(JamKind::Restart);
+      if (kind >= kJamKindCount) return {Fault::Damaged, {}};
+      a.kind = static_cast<JamKind>(kind);
+    }
+    if (!readValue(in, a)) return {Fault::Damaged, {}};
+    out.jam.push_back(a);
+  }
+  if (in.left() != 0) return {Fault::Damaged, {}};
+  return out;
+}
+
+const char* jamFaultMessage(DecodedJam::Fault fault) {
+  switch (fault) {
+    case DecodedJam::Fault::None:
+      return "";
+    case DecodedJam::Fault::Newer:
+      return "This jam was made with a newer version of the toy. Update it to play this jam.";
+    case DecodedJam::Fault::TooLong:
+      return "This jam link is too long to be a jam. Ask for the link again.";
+    case DecodedJam::Fault::Damaged:
+      break;
+  }
+  return "This jam link is damaged. Ask for the link again.";
+}
+
+std::string jamLink(std::string_view page, const Jam& jam) {
+  std::string link(page);
+  const size_t hash = link.find('#');
+  if (hash != std::string::npos) link.resize(hash);
+  return link + std::string(kFragment) + encodeJam(jam);
+}
+
+JamInText findJam(std::string_view text) {
+  const size_t at = text.find(kFragment);
+  if (at == std::string_view::npos) return {};
+  std::string_view code = text.substr(at + kFragment.size());
+  const size_t end = code.find_first_of(" \t\r\n");
+  if (end != std::string_view::npos) code = code.substr(0, end);
+  return {true, code};
+}
+
+}  // namespace pads
