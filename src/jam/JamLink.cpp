@@ -38,10 +38,9 @@ void putVarint(std::vector<uint8_t>& out, uint64_t v) {
 }
 
 void putKnob(std::vector<uint8_t>& out, int pad, double y) {
-  const double steps = (y - knobHomeY(pad)) * kGrid;
-  if (std::abs(steps) < 1e9 && steps == std::round(steps) &&
-      knobHomeY(pad) + std::round(steps) / kGrid == y) {
-    const auto q = static_cast<int64_t>(std::round(steps));
+  const double steps = std::round((y - knobHomeY(pad)) * kGrid);
+  if (std::abs(steps) < 1e9 && knobHomeY(pad) + steps / kGrid == y) {
+    const auto q = static_cast<int64_t>(steps);
     const uint64_t zigzag = (static_cast<uint64_t>(q) << 1) ^ static_cast<uint64_t>(q >> 63);
     putVarint(out, zigzag << 1);
     return;

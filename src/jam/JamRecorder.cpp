@@ -64,8 +64,10 @@ void JamRecorder::step(int64_t frame) {
   now.stopAll = stopAll_;
   stopAll_ = false;
   if (fresh_) {
+    // The playback's reset is where the new jam starts from, not a part of it.
     fresh_ = false;
     recording_ = false;
+    now.stopAll = false;
     last_ = resetShot(last_);
   }
   if (!recording_) {
