@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
+#include <numeric>
 #include <vector>
 
 #include "engine/Pad.h"
@@ -14,8 +14,20 @@ namespace {
 constexpr std::string_view kPrefix = "j1.";
 constexpr std::string_view kFragment = "#jam=";
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-// The head byte: per-pad kinds as kind * 32 + pad; the whole toy's from kGlobalHead on.
-constexpr int kGlobalHead = 192;
+// The head byte of an action. Below kToyHead: a pad's action, 31 codes a group, pad 1 first;
+// the groups are the four switches (sounding + 2 x lit), then knob, level, stutter on and off.
+// From kToyHead on, the whole toy's actions in this order, the last three with a byte after.
+constexpr int kPadGroups = 8;
+constexpr int kToyHead = kPadGroups * kPadCount;  // 248
+enum Head : uint8_t {
+  kRestartHead = kToyHead,
+  kStopAllHead,
+  kKickHead,
+  kStompHead,
+  kSkinHead,   // + the step, 1 to 6
+  kViewHead,   // + 0 volume view opened, 1/2 stutter buttons shown/hidden, 3/4 key overlay
+  kResetHead,  // + the pad, 1 to 31
+};
 constexpr double kGrid = 64;
 // A knob lies somewhere on the screen; a value past this is no knob's.
 constexpr double kMaxKnobY = 10000;
@@ -141,55 +153,124 @@ bool fromBase64(std::string_view text, std::vector<uint8_t>& out) {
   return (bits & ((1u << count) - 1)) == 0;
 }
 
-bool readValue(Reader& in, JamAction& a) {
-  uint8_t b = 0;
-  switch (a.kind) {
-    case JamKind::Switch:
-      if (!in.byte(b) || b > 3) return false;
-      a.value = b;
+// The action a head byte (and the byte after it, where it has one) stands for, but for a knob's
+// position, which follows.
+bool readHead(Reader& in, JamAction& a) {
+  uint8_t head = 0, b = 0;
+  if (!in.byte(head)) return false;
+  if (head < kToyHead) {
+    const int group = head / kPadCount;
+    a.pad = static_cast<uint8_t>(head % kPadCount + 1);
+    if (group < 4) {
+      a.kind = JamKind::Switch;
+      a.value = group;
       return true;
-    case JamKind::Knob:
-      return readKnob(in, a.pad, a.value);
-    case JamKind::Skin:
+    }
+    constexpr JamKind kGroups[] = {JamKind::Knob, JamKind::Level, JamKind::StutterOn,
+                                   JamKind::StutterOff};
+    a.kind = kGroups[group - 4];
+    return a.kind != JamKind::Knob || readKnob(in, a.pad, a.value);
+  }
+  switch (head) {
+    case kRestartHead:
+      a.kind = JamKind::Restart;
+      return true;
+    case kStopAllHead:
+      a.kind = JamKind::StopAll;
+      return true;
+    case kKickHead:
+      a.kind = JamKind::Kick;
+      return true;
+    case kStompHead:
+      a.kind = JamKind::Stomp;
+      return true;
+    case kSkinHead:
+      a.kind = JamKind::Skin;
       if (!in.byte(b) || b < 1 || b > 6) return false;
       a.value = b;
       return true;
-    case JamKind::StutterView:
-    case JamKind::KeysView:
-      if (!in.byte(b) || b > 1) return false;
-      a.value = b;
+    case kViewHead:
+      if (!in.byte(b) || b > 4) return false;
+      a.kind = b == 0 ? JamKind::VolumeView : b <= 2 ? JamKind::StutterView : JamKind::KeysView;
+      a.value = b == 0 ? 0 : (b % 2 == 1 ? 1 : 0);
+      return true;
+    case kResetHead:
+      if (!in.byte(b) || b < 1 || b > kPadCount) return false;
+      a.kind = JamKind::Reset;
+      a.pad = b;
       return true;
     default:
-      return true;
+      return false;
+  }
+}
+
+void putAction(std::vector<uint8_t>& out, const JamAction& a) {
+  const auto padHead = [&](int group) {
+    out.push_back(static_cast<uint8_t>(group * kPadCount + a.pad - 1));
+  };
+  switch (a.kind) {
+    case JamKind::Switch:
+      return padHead(static_cast<int>(a.value) & 3);
+    case JamKind::Knob:
+      padHead(4);
+      return putKnob(out, a.pad, a.value);
+    case JamKind::Level:
+      return padHead(5);
+    case JamKind::StutterOn:
+      return padHead(6);
+    case JamKind::StutterOff:
+      return padHead(7);
+    case JamKind::Reset:
+      out.push_back(kResetHead);
+      out.push_back(a.pad);
+      return;
+    case JamKind::Restart:
+      out.push_back(kRestartHead);
+      return;
+    case JamKind::StopAll:
+      out.push_back(kStopAllHead);
+      return;
+    case JamKind::Kick:
+      out.push_back(kKickHead);
+      return;
+    case JamKind::Stomp:
+      out.push_back(kStompHead);
+      return;
+    case JamKind::Skin:
+      out.push_back(kSkinHead);
+      out.push_back(static_cast<uint8_t>(a.value));
+      return;
+    case JamKind::VolumeView:
+      out.push_back(kViewHead);
+      out.push_back(0);
+      return;
+    case JamKind::StutterView:
+      out.push_back(kViewHead);
+      out.push_back(a.value != 0 ? 1 : 2);
+      return;
+    case JamKind::KeysView:
+      out.push_back(kViewHead);
+      out.push_back(a.value != 0 ? 3 : 4);
+      return;
   }
 }
 
 }  // namespace
 
 std::string encodeJam(const Jam& jam) {
+  // A device moves in blocks, so every frame is a multiple of its block size: the frames go in
+  // units of what they have in common.
+  int64_t unit = 0;
+  for (const JamAction& a : jam) unit = std::gcd(unit, a.frame);
+  if (unit == 0) unit = 1;
   std::vector<uint8_t> bytes;
+  putVarint(bytes, static_cast<uint64_t>(unit));
   putVarint(bytes, jam.size());
   int64_t last = 0;
   for (const JamAction& a : jam) {
-    putVarint(bytes, static_cast<uint64_t>(a.frame - last));
+    putVarint(bytes, static_cast<uint64_t>((a.frame - last) / unit));
     last = a.frame;
-    const int kind = static_cast<int>(a.kind);
-    bytes.push_back(static_cast<uint8_t>(perPad(a.kind) ? kind * 32 + a.pad
-                                                        : kGlobalHead + kind -
-                                                              static_cast<int>(JamKind::Restart)));
-    switch (a.kind) {
-      case JamKind::Switch:
-      case JamKind::Skin:
-      case JamKind::StutterView:
-      case JamKind::KeysView:
-        bytes.push_back(static_cast<uint8_t>(a.value));
-        break;
-      case JamKind::Knob:
-        putKnob(bytes, a.pad, a.value);
-        break;
-      default:
-        break;
-    }
+    putAction(bytes, a);
   }
   const uint32_t crc = crc32(bytes, bytes.size());
   for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(crc >> (8 * k)));
@@ -212,36 +293,28 @@ DecodedJam decodeJam(std::string_view text) {
   if (version != 1) return {Fault::Damaged, {}};
 
   std::vector<uint8_t> bytes;
-  if (!fromBase64(text.substr(dot + 1), bytes) || bytes.size() < 5) return {Fault::Damaged, {}};
+  if (!fromBase64(text.substr(dot + 1), bytes) || bytes.size() < 6) return {Fault::Damaged, {}};
   const size_t body = bytes.size() - 4;
   uint32_t crc = 0;
   for (int k = 0; k < 4; ++k) crc |= static_cast<uint32_t>(bytes[body + k]) << (8 * k);
   if (crc != crc32(bytes, body)) return {Fault::Damaged, {}};
 
   Reader in(bytes, body);
-  uint64_t count = 0;
+  uint64_t unit = 0, count = 0;
   // Each action takes at least two bytes.
-  if (!in.varint(count) || count > in.left() / 2) return {Fault::Damaged, {}};
+  if (!in.varint(unit) || unit < 1 || unit > static_cast<uint64_t>(kMaxJamFrame) ||
+      !in.varint(count) || count > in.left() / 2)
+    return {Fault::Damaged, {}};
   DecodedJam out;
   out.jam.reserve(count);
   int64_t frame = 0;
   for (uint64_t i = 0; i < count; ++i) {
     uint64_t delta = 0;
-    uint8_t head = 0;
-    if (!in.varint(delta) || !in.byte(head)) return {Fault::Damaged, {}};
-    if (delta > static_cast<uint64_t>(kMaxJamFrame - frame)) return {Fault::Damaged, {}};
-    frame += static_cast<int64_t>(delta);
+    if (!in.varint(delta) || delta > static_cast<uint64_t>(kMaxJamFrame - frame) / unit)
+      return {Fault::Damaged, {}};
+    frame += static_cast<int64_t>(delta * unit);
     JamAction a{.frame = frame};
-    if (head < kGlobalHead) {
-      a.kind = static_cast<JamKind>(head / 32);
-      a.pad = static_cast<uint8_t>(head % 32);
-      if (!perPad(a.kind) || a.pad < 1 || a.pad > kPadCount) return {Fault::Damaged, {}};
-    } else {
-      const int kind = head - kGlobalHead + static_cast<int>(JamKind::Restart);
-      if (kind >= kJamKindCount) return {Fault::Damaged, {}};
-      a.kind = static_cast<JamKind>(kind);
-    }
-    if (!readValue(in, a)) return {Fault::Damaged, {}};
+    if (!readHead(in, a)) return {Fault::Damaged, {}};
     out.jam.push_back(a);
   }
   if (in.left() != 0) return {Fault::Damaged, {}};

@@ -8,11 +8,12 @@
 namespace pads {
 
 // A jam as text for the fragment of a link, and back. The text is "j1." and the jam's bytes in
-// URL-safe base64 (no padding): the action count, then per action the frames since the one
-// before and one byte for what and which pad, with a value where the kind has one (a knob's
-// position on a 1/64-unit grid from its home, or exactly where it lies off that grid), then a
-// CRC-32 of it all, so that a link cut short or changed anywhere is refused rather than played
-// as another jam. Three minutes of lively play (about 300 actions) take about 1,300 characters.
+// URL-safe base64 (no padding): the unit its frames are counted in (what every frame has in
+// common: a device's block size), the action count, then per action the units since the one
+// before and one byte for what and on which pad, with a byte more for a skin, a view or a reset,
+// and a knob's position (on a 1/64-unit grid from its home, or exactly where it lies off it);
+// then a CRC-32 of it all, so that a link cut short or changed anywhere is refused rather than
+// played as another jam. A pad switched takes about 3 characters.
 //
 // Decoding never allocates more than the text's own size calls for, looks at each character a
 // bounded number of times and refuses text longer than kMaxJamText at once. What it gives is

@@ -10,67 +10,14 @@
 
 #include "BuildSettings.h"
 #include "jam/JamLink.h"
-#include "support/AppHarness.h"
+#include "jam/JamToy.h"
 
 namespace pads {
 namespace {
 
 using testing_support::AppHarness;
-
-// The toy moves in steps of 10 ms: what the step's input did (or a look at the timers), the
-// timers due, a frame, then its 480 frames of sound.
-constexpr int kStepMs = 10;
-constexpr int kStepFrames = 480;
-
-struct Toy {
-  AppHarness h;
-  std::vector<float> sound;  // from the jam's start
-  std::vector<std::string> screens;
-  bool started = false;
-
-  void step(const std::function<void()>& input) {
-    if (input)
-      input();
-    else
-      h.platform.advance(0);
-    if (!started && (h.app.jamRecorder().recording() || h.app.jamPlayer().playing())) {
-      started = true;
-    }
-    h.platform.advance(kStepMs);
-    h.platform.frame();
-    const std::vector<float> block = h.platform.render(kStepFrames, kStepFrames);
-    if (!started) return;
-    sound.insert(sound.end(), block.begin(), block.end());
-    screens.push_back(screen());
-  }
-
-  // What the screen shows of the pads and views.
-  std::string screen() {
-    std::string s;
-    for (int n = 1; n <= kPadCount; ++n) {
-      Pad& p = h.pad(n);
-      s += p.gg->visible() ? 'L' : '-';
-      s += p.myVolume == 1 ? 'S' : '-';
-      s += std::to_string(p.knob->y()) + std::to_string(p.myTransform.volume) + ' ';
-      if (p.hasStutter()) s += p.blinkerstop->visible() ? '*' : '.';
-    }
-    s += " skin " + std::to_string(h.app.skins().i);
-    s += h.element("vcontrol").visible() ? " closed" : " open";
-    s += h.element("studderHold").visible() ? " stutter" : "";
-    s += h.element("keyss").visible() ? " keys" : "";
-    return s;
-  }
-
-  void tapElement(Element& e) {
-    const auto [x, y] = h.touchPoint(e);
-    h.platform.pointerDown(0, x, y);
-    h.platform.pointerUp(0, x, y);
-  }
-  void key(int code, unsigned ch) {
-    h.platform.keyDown({code, ch});
-    h.platform.keyUp({code, ch});
-  }
-};
+using testing_support::kStepMs;
+using testing_support::Toy;
 
 // A lively jam by touch and key: pads, the volume view with a knob dragged, a stutter, a key's
 // switch, a kick, a random mix, RESTART, a skin step, the key overlay, Enter.
