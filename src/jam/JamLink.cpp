@@ -1,8 +1,8 @@
 #include "jam/JamLink.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -58,7 +58,8 @@ void putKnob(std::vector<uint8_t>& out, int pad, double y) {
     return;
   }
   putVarint(out, 1);
-  const auto bits = std::bit_cast<uint64_t>(y);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &y, sizeof bits);
   for (int k = 0; k < 8; ++k) out.push_back(static_cast<uint8_t>(bits >> (8 * k)));
 }
 
@@ -99,7 +100,7 @@ bool readKnob(Reader& in, int pad, double& y) {
       if (!in.byte(b)) return false;
       bits |= static_cast<uint64_t>(b) << (8 * k);
     }
-    y = std::bit_cast<double>(bits);
+    std::memcpy(&y, &bits, sizeof y);
   } else {
     const uint64_t zigzag = v >> 1;
     const auto q = static_cast<int64_t>(zigzag >> 1) ^ -static_cast<int64_t>(zigzag & 1);

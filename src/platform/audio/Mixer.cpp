@@ -59,6 +59,7 @@ struct Mixer::Impl {
   std::atomic<int64_t> rendered{0};
   // App thread.
   std::function<void()> commitHook;
+  std::function<int64_t()> frameSource;  // where the audio side runs elsewhere
 
   // The playback is the latest in its slot (it may have ended since).
   VoiceState* owned(Playback playback) {
@@ -144,7 +145,12 @@ void Mixer::setCommitHook(std::function<void()> hook) {
 }
 
 int64_t Mixer::renderedFrames() const {
+  if (impl_->frameSource) return impl_->frameSource();
   return impl_->rendered.load(std::memory_order_acquire);
+}
+
+void Mixer::setFrameSource(std::function<int64_t()> source) {
+  impl_->frameSource = std::move(source);
 }
 
 void Mixer::commit() {

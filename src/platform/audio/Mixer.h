@@ -108,7 +108,8 @@ class Mixer {
 
   // The frames the audio side has rendered so far (0 before the first block). Where the audio
   // renders in the same thread (offline), the next commit takes effect on exactly this frame;
-  // with a device, on the first block the device starts after the commit. Wait-free.
+  // with a device, on the first block the device starts after the commit. Wait-free where
+  // render() runs; elsewhere, what the frame source says.
   int64_t renderedFrames() const;
 
   // Live readings, published by the audio side after each block (on the page at frame rate,
@@ -137,6 +138,8 @@ class Mixer {
   // One entry per voice slot, for the audio side's readings.
   VoiceReadings* readings() noexcept;
   int voiceCount() const;
+  // Where renderedFrames() comes from (app thread): the audio side's own count of frames.
+  void setFrameSource(std::function<int64_t()> source);
 
  private:
   struct Impl;
