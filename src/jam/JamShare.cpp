@@ -56,7 +56,7 @@ bool JamShare::linkText(std::string_view text, bool pasted) {
   if (!found.found) return false;
   DecodedJam decoded = decodeJam(found.code);
   if (!decoded.ok()) {
-    notice(jamFaultMessage(decoded.fault));
+    notice(jamFaultMessage(decoded.fault), pasted ? kNoticeMs : kOpeningNoticeMs);
   } else if (pasted) {
     notice("Playing the jam from the link.");
     operations_.play(std::move(decoded.jam));
@@ -67,12 +67,12 @@ bool JamShare::linkText(std::string_view text, bool pasted) {
   return true;
 }
 
-void JamShare::notice(std::string text) {
+void JamShare::notice(std::string text, int64_t ms) {
   jamnotice_.setText(std::move(text));
   jamnotice_.setVisible(true);
   // A later notice keeps its own time on screen.
   const uint64_t shown = ++notices_;
-  scheduler_.defer(kNoticeMs, [this, shown] {
+  scheduler_.defer(ms, [this, shown] {
     if (shown == notices_) jamnotice_.setVisible(false);
   });
 }

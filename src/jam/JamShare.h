@@ -28,6 +28,8 @@ class JamShare {
     std::function<void()> closeShare;   // closes SHARE's drop-down
   };
   static constexpr int64_t kNoticeMs = 4000;
+  // A notice of the link the page opened with: it is there to read once the intro has gone.
+  static constexpr int64_t kOpeningNoticeMs = 10000;
 
   // Finds sharejam, playjam and jamnotice (throws MissingElement). `page` is the page's address
   // that links lead to.
@@ -42,7 +44,7 @@ class JamShare {
   // Text that may hold a jam link (SystemServices::onLinkText()); returns whether it did.
   bool linkText(std::string_view text, bool pasted);
 
-  void notice(std::string text);
+  void notice(std::string text, int64_t ms = kNoticeMs);
 
  private:
   Scheduler& scheduler_;
