@@ -20,7 +20,8 @@ using testing_support::kStepMs;
 using testing_support::Toy;
 
 // A lively jam by touch and key: pads, the volume view with a knob dragged, a stutter, a key's
-// switch, a kick, a random mix, RESTART, a skin step, the key overlay, Enter.
+// switch, a kick, a random mix, RESTART, a skin step, the key overlay, Enter, the key
+// recorder's playback and the song maker.
 std::map<int, std::function<void(Toy&)>> script() {
   std::map<int, std::function<void(Toy&)>> s;
   s[0] = [](Toy& r) { r.h.touchPad(5); };
@@ -52,10 +53,14 @@ std::map<int, std::function<void(Toy&)>> script() {
   s[800] = [](Toy& r) { r.h.touchPad(31); };
   s[905] = [](Toy& r) { r.key(13, '\r'); };  // Enter: stomp, all dark
   s[950] = [](Toy& r) { r.h.touchPad(7); };
+  // The key recorder plays back the 'z' and the '/'s it recorded; the song maker picks its pads
+  // and, 15 s on, picks again and switches off what it picked (the outcomes are in the jam).
+  s[1000] = [](Toy& r) { r.h.touch("playarray"); };
+  s[1100] = [](Toy& r) { r.h.touch("songgen"); };
   return s;
 }
 
-constexpr int kScriptSteps = 1100;
+constexpr int kScriptSteps = 2700;
 
 Toy& recorded() {
   static Toy* run = [] {
@@ -100,6 +105,9 @@ TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreenStepForStep) {
       << original.sound[firstDifference];
   for (size_t t = 0; t < replay.screens.size(); ++t)
     ASSERT_EQ(replay.screens[t], original.screens[t]) << "step " << t;
+  // The song maker picked in the jam; the playback performs its picks and draws nothing itself.
+  EXPECT_FALSE(original.h.platform.log().lines.empty());
+  EXPECT_TRUE(replay.h.platform.log().lines.empty());
   float loudest = 0;
   for (float v : original.sound) loudest = std::max(loudest, std::abs(v));
   EXPECT_GT(loudest, 0.01f) << "the jam is heard";
