@@ -327,13 +327,13 @@ const char* jamFaultMessage(DecodedJam::Fault fault) {
     case DecodedJam::Fault::None:
       return "";
     case DecodedJam::Fault::Newer:
-      return "This jam was made with a newer version of the toy. Update it to play this jam.";
+      return "This jam needs a newer version of the toy.";
     case DecodedJam::Fault::TooLong:
-      return "This jam link is too long to be a jam. Ask for the link again.";
+      return "This jam link is too long to be a jam.";
     case DecodedJam::Fault::Damaged:
       break;
   }
-  return "This jam link is damaged. Ask for the link again.";
+  return "This jam link is damaged.";
 }
 
 std::string jamLink(std::string_view page, const Jam& jam) {

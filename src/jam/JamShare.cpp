@@ -30,7 +30,7 @@ void JamShare::sharejam() {
   operations_.closeShare();
   const Jam jam = operations_.jam();
   if (jam.empty()) {
-    notice("Play some pads first: there is no jam to share yet.");
+    notice("Play some pads first: no jam to share yet.");
     return;
   }
   switch (system_.shareLink(jamLink(page_, jam))) {

@@ -109,7 +109,7 @@ std::string aLink() {
 
 TEST(JamLink, ALinkThatDoesNotPlaySaysWhyAndTheToyPlaysOn) {
   const std::string good = aLink();
-  const std::string damaged = "This jam link is damaged. Ask for the link again.";
+  const std::string damaged = "This jam link is damaged.";
   struct Case {
     std::string name, link, message;
   };
@@ -131,10 +131,9 @@ TEST(JamLink, ALinkThatDoesNotPlaySaysWhyAndTheToyPlaysOn) {
   std::string later = good;
   later.replace(code - 3, 3, "j2.");
   cases.push_back({"a later version", later,
-                   "This jam was made with a newer version of the toy. Update it to play this "
-                   "jam."});
+                   "This jam needs a newer version of the toy."});
   cases.push_back({"1 MB long", good + std::string(1 << 20, 'A'),
-                   "This jam link is too long to be a jam. Ask for the link again."});
+                   "This jam link is too long to be a jam."});
 
   AppHarness h;
   for (const Case& c : cases) {

@@ -137,7 +137,7 @@ TEST(JamShare, SharingTellsWhatHappenedAndTheOfferedJamPlaysOnPlayJam) {
   h.touch("sharejam");
   EXPECT_TRUE(h.platform.system().shared.empty());
   EXPECT_TRUE(h.element("jamnotice").visible());
-  EXPECT_EQ(h.element("jamnotice").text(), "Play some pads first: there is no jam to share yet.");
+  EXPECT_EQ(h.element("jamnotice").text(), "Play some pads first: no jam to share yet.");
   EXPECT_FALSE(h.element("sharebox").visible()) << "the drop-down closes";
 
   h.touchPad(3);
