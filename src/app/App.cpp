@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "BuildSettings.h"
 #include "platform/Clock.h"
 #include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
@@ -49,6 +50,13 @@ App::App(Services services, const SoundLibrary& sounds)
       random_(static_cast<uint64_t>(services.clock.wallMs())),
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
+      jamRecorder_(services.scene, bank_, skins_, keys_),
+      jamPlayer_(services.scene, bank_, stutter_, skins_, keys_,
+                 {.stopall = [this] { stopall(); }, .showVolume = [this] { showVolume(); }}),
+      jamShare_(services.scene, services.scheduler, services.system, settings::kJamPage,
+                {.jam = [this] { return jamRecorder_.jam(); },
+                 .play = [this](Jam jam) { playJam(std::move(jam)); },
+                 .closeShare = [this] { sharePanel_.closeshare(); }}),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
       vcontrol_(services.scene.require("vcontrol")) {}
@@ -89,9 +97,29 @@ void App::startup() {
   // start, and the hidden promotion panel takes no clicks until it shows.
   sharePanel_.setup();
   promotions_.setupPromoPanel();
+  jamShare_.setup();
+  // Every step's changes meet in its commit: the jam under way plays what is due by the frame
+  // the commit takes effect on, and the jam kept follows what the step changed.
+  jamRecorder_.prepare();
+  services_.mixer.setCommitHook([this] {
+    const int64_t frame = services_.mixer.renderedFrames();
+    jamPlayer_.step(frame);
+    jamRecorder_.step(frame);
+  });
+}
+
+App::~App() {
+  services_.mixer.setCommitHook({});
+}
+
+void App::playJam(Jam jam) {
+  jamRecorder_.beginFresh();
+  jamPlayer_.play(std::move(jam));
 }
 
 void App::stopall() {
+  jamRecorder_.noteStopAll();
+  if (!jamPlayer_.performing()) jamPlayer_.stop();
   ads_.showBannerOrLogo();
   volumeView_.showClosedControls();
   bank_.resync();

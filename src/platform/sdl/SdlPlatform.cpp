@@ -100,6 +100,21 @@ void SdlPlatform::handleEvents() {
   updateCursor();
 }
 
+bool SdlPlatform::pasted(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym != SDLK_v) return false;
+  if (key.type == SDL_KEYUP || key.repeat) {
+    // The key of a paste the program took plays nothing, its release and repeats neither.
+    const bool held = pasteHeld_;
+    if (key.type == SDL_KEYUP) pasteHeld_ = false;
+    return held;
+  }
+  if (!(key.keysym.mod & KMOD_CTRL) || !SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  pasteHeld_ = text && system_.linkText(text, true);
+  SDL_free(text);
+  return pasteHeld_;
+}
+
 void SdlPlatform::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -131,6 +146,10 @@ void SdlPlatform::handle(const SDL_Event& event) {
       return;
     case SDL_AUDIODEVICEADDED:
       if (!event.adevice.iscapture) audio_->deviceAdded(clock_.preciseMs());
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (!pasted(event.key)) input_.handle(event);
       return;
     default:
       input_.handle(event);

@@ -72,6 +72,9 @@ class SdlPlatform {
   void waitForWork();
   void handleEvents();
   void handle(const SDL_Event& event);
+  // Ctrl+V with a jam link on the clipboard: the program takes the link (LifeState::linkText())
+  // and the key plays nothing. Returns whether the key event was taken.
+  bool pasted(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& event);
   void runDueTimers() { steps_.runDueTimers(); }
   void updateViews();
@@ -96,6 +99,7 @@ class SdlPlatform {
   double framePeriodMs_ = 0;
   double nextFrameMs_ = 0;
   bool framesAsleep_ = false;
+  bool pasteHeld_ = false;  // a Ctrl+V the program took is down
 
   SdlAudioBackend audioBackend_;
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.

@@ -14,6 +14,7 @@ EM_JS(void, looppads_open_audio, (), { LoopPads.openAudio(); });
 EM_JS(void, looppads_send_state, (const uint32_t* words, int count),
       { LoopPads.sendState(words, count); });
 EM_JS(void, looppads_close_audio, (), { LoopPads.closeAudio(); });
+EM_JS(double, looppads_audio_frames, (), { return LoopPads.audioFrames(); });
 
 namespace pads {
 
@@ -32,6 +33,9 @@ void WebAudio::open(Mixer& mixer, std::function<void()> onReadings) {
   const size_t words = mixwire::wordsFor(static_cast<size_t>(mixer.voiceCount()));
   outbox.resize(words);
   inbox.resize(words);
+  // The audio context's own clock counts the frames its worklet has rendered. A state reaches
+  // the worklet by message, so what it changes is heard a few 128-frame blocks from then.
+  mixer.setFrameSource([] { return static_cast<int64_t>(looppads_audio_frames()); });
   looppads_open_audio();
 }
 

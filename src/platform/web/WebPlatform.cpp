@@ -44,6 +44,7 @@ void WebPlatform::run(const std::function<void()>& startup) {
                  pixelsPerCssPixel_);
 
   steps_.event(startup);
+  steps_.event([this] { system_.pageOpened(); });
   running_ = true;
   afterWork();
   wakeFrames();

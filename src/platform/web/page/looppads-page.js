@@ -304,6 +304,11 @@ var LoopPads = (() => {
     if (!ended) audio.resume().catch(() => {});
   }
 
+  // The frames the worklet has rendered, as the context counts them.
+  function audioFrames() {
+    return audio ? Math.round(audio.currentTime * audio.sampleRate) : 0;
+  }
+
   // Where a touch asked for the sound and it does not play (no output device, the browser
   // refused, or the context stays suspended), the page says so over the toy until it plays.
   const noSound = document.getElementById('nosound');
@@ -619,6 +624,44 @@ var LoopPads = (() => {
     holdWakeLock();
   }
 
+  // A link handed on: the system's share sheet where the browser has one (0), else the
+  // clipboard (1), else nothing (2). The share sheet may be cancelled; that is the user's say.
+  function shareLink(link) {
+    if (typeof navigator.share === 'function') {
+      navigator.share({ url: link }).catch(() => {});
+      return 0;
+    }
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === 'function') {
+      navigator.clipboard.writeText(link).catch(() => copyByHand(link));
+      return 1;
+    }
+    return copyByHand(link) ? 1 : 2;
+  }
+
+  // Where the page has no clipboard access (a browser without it), a selected hidden text copied.
+  function copyByHand(link) {
+    const field = document.createElement('textarea');
+    field.value = link;
+    field.setAttribute('readonly', '');
+    field.style.position = 'fixed';
+    field.style.opacity = '0';
+    document.body.appendChild(field);
+    field.select();
+    let copied = false;
+    try {
+      copied = document.execCommand('copy');
+    } catch (e) {
+      copied = false;
+    }
+    field.remove();
+    return copied;
+  }
+
+  // The address the page was opened at, for a jam in its fragment.
+  function pageAddress() {
+    return location.href;
+  }
+
   function focusKeys() {
     keys.value = '';
     keys.focus({ preventScroll: true });
@@ -695,5 +738,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress };
 })();
