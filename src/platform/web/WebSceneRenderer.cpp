@@ -19,7 +19,7 @@ EM_JS(void, looppads_add_area, (int x, int y, int width, int height),
       { LoopPads.addArea(x, y, width, height); });
 EM_JS(void, looppads_clip_areas, (), { LoopPads.clipAreas(); });
 EM_JS(void, looppads_end_areas, (), { LoopPads.endAreas(); });
-EM_JS(void, looppads_show_main, (), { LoopPads.showMain(); });
+EM_JS(void, looppads_show_main, (double cssPerPixel), { LoopPads.showMain(cssPerPixel); });
 EM_JS(void, looppads_draw_shape, (int id, int x, int y, double alpha, int blend),
       { LoopPads.drawShape(id, x, y, alpha, blend); });
 EM_JS(void, looppads_draw_label,
@@ -63,7 +63,7 @@ bool WebSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
     }
     looppads_end_areas();
   }
-  if (!areas.empty()) looppads_show_main();
+  if (!areas.empty()) looppads_show_main(1 / pixelsPerCssPixel);
   // Layers are drawn only when they change; showing them is the compositor's work.
   const std::vector<DrawOp>& ops = list_.layerOps();
   for (const DrawLayer& layer : list_.layers()) {
