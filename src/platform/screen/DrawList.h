@@ -158,6 +158,11 @@ class DrawList {
     ShapeImage image;
     unsigned version = 0;
   };
+  // An element's image where it is, and the one it had where it last was: a shape that moves
+  // back and forth between two places (a stuttering knob) is rasterized once at each.
+  struct Shapes {
+    Shape shown, spare;
+  };
   struct Text {
     int id = 0;
     std::string text;
@@ -198,7 +203,7 @@ class DrawList {
   void findAreas();
   bool layersMoved() const;
 
-  std::unordered_map<const Element*, Shape> shapes_;
+  std::unordered_map<const Element*, Shapes> shapes_;
   std::unordered_map<const Element*, Text> texts_;
   int nextId_ = 1;
   std::vector<uint32_t> argb_;  // scratch for rasterizing
