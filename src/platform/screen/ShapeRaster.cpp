@@ -140,12 +140,24 @@ ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixe
                                                 : roundRectDistance(px, py, halfW, halfH, radius);
   };
 
+  // A plain rectangle's pixels that lie wholly inside it are alike along a row: each row's
+  // first such pixel is worked out, the rest are copies of it (a skin is millions of them).
+  const bool plain = sharp && glow.a <= 0 && stroke.a <= 0;
+  const int insideFrom = static_cast<int>(std::ceil(centreX - halfW));
+  const int insideTo = static_cast<int>(std::floor(centreX + halfW));
+
   for (int j = 0; j < image.height; ++j) {
+    const size_t row = static_cast<size_t>(j) * static_cast<size_t>(image.width);
     const float py = static_cast<float>(j) + 0.5f - centreY;
     const Rgba fill =
         gradient ? mix(fillTop, fillBottom, std::clamp(py / params.height + 0.5f, 0.f, 1.f))
                  : fillTop;
     for (int i = 0; i < image.width; ++i) {
+      uint32_t& out = pixels[row + static_cast<size_t>(i)];
+      if (plain && i > insideFrom && i < insideTo) {
+        out = pixels[row + static_cast<size_t>(insideFrom)];
+        continue;
+      }
       const float px = static_cast<float>(i) + 0.5f - centreX;
       const float d = !sharp || glow.a > 0 ? distance(px, py) : 0;
       Paint paint;
@@ -161,8 +173,6 @@ ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixe
                                  : coverage(d, -halfStroke, halfStroke));
       }
 
-      uint32_t& out = pixels[static_cast<size_t>(j) * static_cast<size_t>(image.width) +
-                             static_cast<size_t>(i)];
       if (params.multiply) {
         // 1 - alpha * (1 - colour), from premultiplied values.
         const float o = params.opacity;

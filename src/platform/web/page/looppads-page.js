@@ -362,13 +362,12 @@ var LoopPads = (() => {
     }
     const from = Module.HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height);
     const image = new ImageData(width, height);
-    const to = image.data;
-    for (let i = 0, j = 0; i < from.length; i++, j += 4) {
+    // 0xAARRGGBB to the bytes R, G, B, A: a word 0xAABBGGRR on a little-endian machine, which
+    // every browser runs on.
+    const to = new Uint32Array(image.data.buffer);
+    for (let i = 0; i < from.length; i++) {
       const p = from[i];
-      to[j] = (p >>> 16) & 255;
-      to[j + 1] = (p >>> 8) & 255;
-      to[j + 2] = p & 255;
-      to[j + 3] = p >>> 24;
+      to[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
     }
     const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
     picture.width = width;
