@@ -339,10 +339,13 @@ var LoopPads = (() => {
     node.port.postMessage({ state }, [state.buffer]);
   }
 
+  // The sound is closed once, at the toy's end (the program's audio closes it, then the page
+  // that says it has ended): a context whose closing is under way still says it runs.
   function closeAudio() {
+    if (ended) return;
     ended = true;
     if (node) node.disconnect();
-    if (audio && audio.state !== 'closed') audio.close();
+    if (audio && audio.state !== 'closed') audio.close().catch(() => {});
   }
 
   // ---- drawing ----
@@ -603,9 +606,16 @@ var LoopPads = (() => {
   let askedFullScreen = false;
   let focusOnTouchEnd = false;
 
+  // Whether the browser lets sound start on this event: not on Escape (which closes the ad),
+  // nor on what it does not count as the user's.
+  function lets(event) {
+    if (event.type === 'keydown' && event.key === 'Escape') return false;
+    return !navigator.userActivation || navigator.userActivation.isActive;
+  }
+
   function answerGesture(event) {
     if (ended || !audio) return;
-    if (audio.state !== 'running' && audio.state !== 'closed') {
+    if (audio.state !== 'running' && audio.state !== 'closed' && lets(event)) {
       if (started) askForSound();
       else audio.resume().catch(() => {});
     }
