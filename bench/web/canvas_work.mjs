@@ -4,8 +4,8 @@
 //   over SECONDS with nothing changing, with eight pads playing, with the stutter view open over
 //   them, and in the volume view over them with 0, 2 and 8 of them stuttering, then with a skin;
 // - the main-thread work of a tap that opens the volume view (the first of the page's, then the
-//   slowest of three more after STOP ALL) and of a skin change (the slowest of the five skins),
-//   from the tap until two frames have been drawn since.
+//   slowest of three more after STOP ALL) and of a skin change (the slowest of the five skins
+//   shown the first time, then again), from the tap until two frames have been drawn since.
 // Each page is opened without the browser tests' record of its sound.
 //
 //   node bench/web/canvas_work.mjs [SITE...] [--seconds SECONDS]
@@ -87,9 +87,9 @@ async function measureSite(browser, address) {
   await steady('volume view, 2 stutters');
   await stutter(3, 8);
   await steady('volume view, 8 stutters');
+  // Each skin the first time, then again.
   const skins = [];
-  for (let k = 0; k < 5; k++) skins.push(await tapWork('colorchange'));
-  await tap(page, 'colorchange');
+  for (let k = 0; k < 11; k++) skins.push(await tapWork('colorchange'));
   await steady('volume view, 8 stutters, a skin');
   for (let k = 0; k < 3; k++) {
     await tap(page, 'stopper');
@@ -99,7 +99,8 @@ async function measureSite(browser, address) {
   }
   figures.set('opening the volume view: first', `${opening[0].toFixed(0)} ms`);
   figures.set('opening the volume view: slowest again', `${Math.max(...opening.slice(1)).toFixed(0)} ms`);
-  figures.set('a skin change: slowest of five', `${Math.max(...skins).toFixed(0)} ms`);
+  figures.set('a skin change: slowest of five', `${Math.max(...skins.slice(0, 5)).toFixed(0)} ms`);
+  figures.set('a skin change: slowest again', `${Math.max(...skins.slice(5)).toFixed(0)} ms`);
   await page.context().close();
   return figures;
 }
