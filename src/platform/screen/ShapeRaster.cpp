@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pads {
 namespace {
@@ -140,21 +141,36 @@ ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixe
                                                 : roundRectDistance(px, py, halfW, halfH, radius);
   };
 
-  // A plain rectangle's pixels that lie wholly inside it are alike along a row: each row's
-  // first such pixel is worked out, the rest are copies of it (a skin is millions of them).
-  const bool plain = sharp && glow.a <= 0 && stroke.a <= 0;
-  const int insideFrom = static_cast<int>(std::ceil(centreX - halfW));
-  const int insideTo = static_cast<int>(std::floor(centreX + halfW));
+  // Without glow or stroke, the pixels wholly inside the shape are alike along a row (a
+  // gradient runs down): each row's first such pixel is worked out, the rest are copies of it (a
+  // skin or a lit pad is mostly such pixels). They lie within the outline moved half a pixel in,
+  // a rounded rectangle still; a hair less, so that rounding never copies an edge's pixel.
+  const bool plain = params.shape != Look::Shape::Ellipse && glow.a <= 0 && stroke.a <= 0;
+  constexpr float kHair = 1e-3f;
+  const float innerW = halfW - 0.5f - kHair, innerH = halfH - 0.5f - kHair;
+  const float innerRadius = std::max(radius - 0.5f, 0.f);
+  // The columns [from, to] wholly inside on the row whose centre is `py` (from > to: none).
+  const auto inside = [&](float py) -> std::pair<int, int> {
+    const float a = std::abs(py), straight = innerH - innerRadius;
+    if (!plain || innerW <= 0 || a > innerH) return {1, 0};
+    const float b = a - straight;
+    const float reach = a <= straight ? innerW
+                                      : innerW - innerRadius +
+                                            std::sqrt(std::max(innerRadius * innerRadius - b * b, 0.f));
+    return {static_cast<int>(std::ceil(centreX - reach - 0.5f)),
+            static_cast<int>(std::floor(centreX + reach - 0.5f))};
+  };
 
   for (int j = 0; j < image.height; ++j) {
     const size_t row = static_cast<size_t>(j) * static_cast<size_t>(image.width);
     const float py = static_cast<float>(j) + 0.5f - centreY;
+    const auto [insideFrom, insideTo] = inside(py);
     const Rgba fill =
         gradient ? mix(fillTop, fillBottom, std::clamp(py / params.height + 0.5f, 0.f, 1.f))
                  : fillTop;
     for (int i = 0; i < image.width; ++i) {
       uint32_t& out = pixels[row + static_cast<size_t>(i)];
-      if (plain && i > insideFrom && i < insideTo) {
+      if (i > insideFrom && i <= insideTo) {
         out = pixels[row + static_cast<size_t>(insideFrom)];
         continue;
       }
