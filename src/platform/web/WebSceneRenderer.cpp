@@ -9,8 +9,8 @@
 // The canvas side, in the page script (page/looppads-page.js).
 EM_JS(double, looppads_measure_text, (const char* text, int length, int pixels, int bold),
       { return LoopPads.measureText(UTF8ToString(text, length), pixels, bold); });
-EM_JS(void, looppads_shape_image, (int id, const uint32_t* argb, int width, int height),
-      { LoopPads.shapeImage(id, argb, width, height); });
+EM_JS(void, looppads_shape_image, (int id, const uint8_t* rgba, int width, int height),
+      { LoopPads.shapeImage(id, rgba, width, height); });
 EM_JS(void, looppads_label_text, (int id, const char* text, int length),
       { LoopPads.labelText(id, UTF8ToString(text, length)); });
 EM_JS(void, looppads_clear, (int width, int height), { LoopPads.clear(width, height); });
@@ -101,7 +101,17 @@ float WebSceneRenderer::measure(std::string_view line, int pixels, bool bold) {
 }
 
 void WebSceneRenderer::shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) {
-  looppads_shape_image(id, argb, image.width, image.height);
+  // The canvas takes the bytes R, G, B, A as they lie here.
+  const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  rgba_.resize(4 * pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t p = argb[i];
+    rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+    rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+    rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+    rgba_[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+  }
+  looppads_shape_image(id, rgba_.data(), image.width, image.height);
 }
 
 void WebSceneRenderer::textChanged(int id, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/Look.h"
 #include "platform/screen/DrawList.h"
@@ -40,6 +41,7 @@ class WebSceneRenderer final : private DrawTarget {
   void replay(const DrawOp& op);
 
   DrawList list_;
+  std::vector<uint8_t> rgba_;  // a shape's pixels on their way to the page
 };
 
 }  // namespace pads

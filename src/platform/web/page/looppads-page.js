@@ -358,20 +358,14 @@ var LoopPads = (() => {
   const ascent = 0.928;
   const lineHeight = 1.164;
 
-  function shapeImage(id, argb, width, height) {
+  // `rgba`: the program's memory where the shape's pixels lie, the bytes R, G, B, A each.
+  function shapeImage(id, rgba, width, height) {
     if (!width || !height) {
       shapes[id] = null;
       return;
     }
-    const from = Module.HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height);
-    const image = new ImageData(width, height);
-    // 0xAARRGGBB to the bytes R, G, B, A: a word 0xAABBGGRR on a little-endian machine, which
-    // every browser runs on.
-    const to = new Uint32Array(image.data.buffer);
-    for (let i = 0; i < from.length; i++) {
-      const p = from[i];
-      to[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
-    }
+    // Read where they lie: the canvas copies them.
+    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 4 * width * height), width, height);
     const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
     picture.width = width;
     picture.height = height;
