@@ -137,7 +137,8 @@ class DrawList {
   const std::vector<DrawOp>& ops() const { return ops_; }
   // What changed on the main surface: when whole(), the output is cleared to black first and
   // damage() is the stage; otherwise damage() holds the rectangles that changed, within the
-  // stage. areas() is the same pixels cut to say which ops each part shows.
+  // stage (an op over a cut's element that lies inside the cut shows on layers alone, so it
+  // changes nothing there). areas() is the same pixels cut to say which ops each part shows.
   bool whole() const { return repaintWhole_; }
   const std::vector<PixelRect>& damage() const { return damage_.rects(); }
   const std::vector<DrawArea>& areas() const { return areas_; }
