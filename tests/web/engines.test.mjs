@@ -126,10 +126,22 @@ for (const engine of engines) {
       await poll(async () => (await inPage(() => location.href)) === previous, 'Back to leave the toy');
     });
 
-    test('the exit button ends the toy on a page that offers to start again', async () => {
+    test('the exit button closes the sound once and ends the toy on a page that offers to start again', async () => {
       await openToy();
+      await inPage(() => {
+        const audio = looppadsTest.audio;
+        const close = audio.close.bind(audio);
+        window.closings = 0;
+        window.failures = [];
+        audio.close = () => (window.closings++, close());
+        addEventListener('error', (e) => failures.push(e.message));
+        addEventListener('unhandledrejection', (e) => failures.push(String(e.reason)));
+      });
       await click('exiter');
       await until(() => !document.getElementById('ended').hidden && looppadsTest.audio.state === 'closed', undefined, 'the end page');
+      // A frame and a task later, any failure of the closing has been told.
+      await inPage(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+      assert.deepEqual(await inPage(() => ({ closings, failures })), { closings: 1, failures: [] });
       assert.match(await inPage(() => document.getElementById('ended').textContent), /Start again/);
     });
 

@@ -108,14 +108,14 @@ export async function phonePage(browser, serviceWorkers, options = {}) {
   return context.newPage();
 }
 
-// In the page: a phone browser's rule for sound, which starts only in answer to the user (a key,
-// a mouse button or a finger on the screen), where the page asks for it. The browser counts the
-// test's own calls into the page as the user's and would let the sound start at once.
+// In the page: a phone browser's rule for sound, which starts only in answer to the user (a key
+// but Escape, a mouse button or a finger on the screen), where the page asks for it. The browser
+// counts the test's own calls into the page as the user's and would let the sound start at once.
 function soundOnlyForTheUser() {
   let answering = false;
   for (const type of ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend']) {
     addEventListener(type, (e) => {
-      if (!e.isTrusted) return;
+      if (!e.isTrusted || e.key === 'Escape') return;
       answering = true;
       setTimeout(() => (answering = false));
     }, true);

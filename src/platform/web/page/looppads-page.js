@@ -16,11 +16,9 @@ var LoopPads = (() => {
   const testing = query.has('test');
   // The browser tests hear what was played; a benchmark of the page opens it without that.
   const capturing = testing && !query.has('nocapture');
+  // The stage takes the toy's input; what it shows is drawn in tiles over it (see showMain).
   const canvas = document.getElementById('stage');
-  // The main surface is kept in an offscreen canvas and shown on the stage as a finished bitmap
-  // after each frame that paints it (see showMain).
   const missing = missingFeature();
-  const stage = missing ? null : canvas.getContext('bitmaprenderer');
   const main = missing ? null : new OffscreenCanvas(1, 1);
   const ctx = main && main.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
@@ -346,10 +344,13 @@ var LoopPads = (() => {
     node.port.postMessage({ state }, [state.buffer]);
   }
 
+  // The sound is closed once, at the toy's end (the program's audio closes it, then the page
+  // that says it has ended): a context whose closing is under way still says it runs.
   function closeAudio() {
+    if (ended) return;
     ended = true;
     if (node) node.disconnect();
-    if (audio && audio.state !== 'closed') audio.close();
+    if (audio && audio.state !== 'closed') audio.close().catch(() => {});
   }
 
   // ---- drawing ----
@@ -362,21 +363,14 @@ var LoopPads = (() => {
   const ascent = 0.928;
   const lineHeight = 1.164;
 
-  function shapeImage(id, argb, width, height) {
+  // `rgba`: the program's memory where the shape's pixels lie, the bytes R, G, B, A each.
+  function shapeImage(id, rgba, width, height) {
     if (!width || !height) {
       shapes[id] = null;
       return;
     }
-    const from = Module.HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height);
-    const image = new ImageData(width, height);
-    const to = image.data;
-    for (let i = 0, j = 0; i < from.length; i++, j += 4) {
-      const p = from[i];
-      to[j] = (p >>> 16) & 255;
-      to[j + 1] = (p >>> 8) & 255;
-      to[j + 2] = p & 255;
-      to[j + 3] = p >>> 24;
-    }
+    // Read where they lie: the canvas copies them.
+    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 4 * width * height), width, height);
     const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
     picture.width = width;
     picture.height = height;
@@ -391,11 +385,13 @@ var LoopPads = (() => {
     if (main.width !== width || main.height !== height) {
       main.width = width;
       main.height = height;
+      cutTiles(width, height);
     }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, width, height);
+    paintedTiles.fill(1);
   }
 
   // The damaged rectangles of a frame: each is filled with the background, and drawing is
@@ -410,6 +406,10 @@ var LoopPads = (() => {
 
   function addArea(x, y, width, height) {
     ctx.rect(x, y, width, height);
+    const right = Math.min(tileColumns, Math.ceil((x + width) / kTilePixels));
+    const bottom = Math.min(tileRows, Math.ceil((y + height) / kTilePixels));
+    for (let row = Math.max(0, Math.floor(y / kTilePixels)); row < bottom; row++)
+      for (let column = Math.max(0, Math.floor(x / kTilePixels)); column < right; column++) paintedTiles[row * tileColumns + column] = 1;
   }
 
   function clipAreas() {
@@ -421,16 +421,63 @@ var LoopPads = (() => {
     ctx.restore();
   }
 
-  // Shows the main surface as it now is. Handing its bitmap over empties the offscreen canvas,
-  // so the bitmap is first drawn back into it: the next frame paints only its areas on it.
-  // Shown so, the stage is the compositor's to keep as it is until the next such frame, where a
-  // 2D canvas on the page is handed to it again at every commit (every change of a layer).
-  function showMain() {
-    const frame = main.transferToImageBitmap();
-    ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.drawImage(frame, 0, 0);
-    stage.transferFromImageBitmap(frame);
+  // The main surface is kept whole in `main` and shown in tiles: a grid of canvases under the
+  // layers, each handed a finished bitmap of its part of the surface after a frame that paints
+  // there. A painted frame so costs a copy of the tiles it touched; the others are the
+  // compositor's to keep as they are (where one 2D canvas on the page would be handed to it
+  // whole at every commit, every change of a layer).
+  const kTilePixels = 256;
+  const tiles = [];
+  let tileColumns = 0;
+  let tileRows = 0;
+  let paintedTiles = new Uint8Array(0);  // per tile: painted since it was last shown
+  let tileScale = 0;  // CSS pixels a device pixel, as the tiles are placed
+  const tileScratch = missing ? null : new OffscreenCanvas(kTilePixels, kTilePixels);
+  const tileCtx = tileScratch && tileScratch.getContext('2d', { alpha: false });
+
+  function cutTiles(width, height) {
+    tileColumns = Math.ceil(width / kTilePixels);
+    tileRows = Math.ceil(height / kTilePixels);
+    while (tiles.length < tileColumns * tileRows) {
+      const picture = document.createElement('canvas');
+      picture.className = 'tile';
+      (tiles.length ? tiles[tiles.length - 1].picture : canvas).after(picture);
+      tiles.push({ picture, ctx: picture.getContext('bitmaprenderer') });
+    }
+    tiles.forEach((tile, i) => {
+      tile.picture.hidden = i >= tileColumns * tileRows;
+      tile.x = (i % tileColumns) * kTilePixels;
+      tile.y = Math.floor(i / tileColumns) * kTilePixels;
+      tile.width = Math.min(kTilePixels, width - tile.x);
+      tile.height = Math.min(kTilePixels, height - tile.y);
+    });
+    paintedTiles = new Uint8Array(tileColumns * tileRows);
+    tileScale = 0;
+  }
+
+  // Shows the tiles that the frame painted; `k`: CSS pixels a device pixel. Sized in device
+  // pixels and scaled by k, as the layers are, each of a tile's pixels lands on one of the
+  // screen's.
+  function showMain(k) {
+    const placed = k === tileScale;
+    tileScale = k;
+    for (let i = 0; i < paintedTiles.length; i++) {
+      const tile = tiles[i];
+      if (!placed) {
+        const style = tile.picture.style;
+        style.width = tile.width + 'px';
+        style.height = tile.height + 'px';
+        style.transform = `matrix(${k}, 0, 0, ${k}, ${tile.x * k}, ${tile.y * k})`;
+      }
+      if (!paintedTiles[i]) continue;
+      paintedTiles[i] = 0;
+      if (tileScratch.width !== tile.width || tileScratch.height !== tile.height) {
+        tileScratch.width = tile.width;
+        tileScratch.height = tile.height;
+      }
+      tileCtx.drawImage(main, tile.x, tile.y, tile.width, tile.height, 0, 0, tile.width, tile.height);
+      tile.ctx.transferFromImageBitmap(tileScratch.transferToImageBitmap());
+    }
   }
 
   // Layers: a canvas each over the stage, kept by id, drawn only when its ops change, and
@@ -442,8 +489,8 @@ var LoopPads = (() => {
   let layersShown = 0;  // of this frame
   let layerFrame = 0;
 
-  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as the main
-  // surface is (see showMain).
+  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as a tile of
+  // the main surface is (see showMain).
   const scratch = missing ? null : new OffscreenCanvas(1, 1);
   const scratchCtx = scratch && scratch.getContext('2d');
   let drawnLayer = null;
@@ -569,9 +616,16 @@ var LoopPads = (() => {
   let askedFullScreen = false;
   let focusOnTouchEnd = false;
 
+  // Whether the browser lets sound start on this event: not on Escape (which closes the ad),
+  // nor on what it does not count as the user's.
+  function lets(event) {
+    if (event.type === 'keydown' && event.key === 'Escape') return false;
+    return !navigator.userActivation || navigator.userActivation.isActive;
+  }
+
   function answerGesture(event) {
     if (ended || !audio) return;
-    if (audio.state !== 'running' && audio.state !== 'closed') {
+    if (audio.state !== 'running' && audio.state !== 'closed' && lets(event)) {
       if (started) askForSound();
       else audio.resume().catch(() => {});
     }
@@ -701,7 +755,7 @@ var LoopPads = (() => {
     keys.blur();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     canvas.hidden = true;
-    for (const layer of layers.values()) layer.picture.hidden = true;
+    for (const shown of [...tiles, ...layers.values()]) shown.picture.hidden = true;
     noSound.hidden = true;
     document.getElementById('ended').hidden = false;
   }
