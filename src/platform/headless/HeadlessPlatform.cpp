@@ -20,8 +20,10 @@ void HeadlessPlatform::advance(int64_t ms) {
   const int64_t end = clock_.steadyMs() + ms;
   // A program that is ending runs no timers, so what is due would stay due.
   while (auto due = scheduler_.nextDue()) {
-    if (*due > end || steps_.ending()) break;
-    clock_.advance(std::max<int64_t>(*due - clock_.steadyMs(), 0));
+    // Musical time runs with the steady time, or within 1% of it where a test plays a device.
+    const int64_t wait = std::max<int64_t>(*due - clock_.musicMs(), 0);
+    if (clock_.steadyMs() + wait > end || steps_.ending()) break;
+    clock_.advance(wait);
     steps_.runDueTimers();
   }
   clock_.advance(end - clock_.steadyMs());

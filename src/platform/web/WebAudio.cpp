@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@ EM_JS(void, looppads_open_audio, (), { LoopPads.openAudio(); });
 EM_JS(void, looppads_send_state, (const uint32_t* words, int count),
       { LoopPads.sendState(words, count); });
 EM_JS(void, looppads_close_audio, (), { LoopPads.closeAudio(); });
+EM_JS(double, looppads_audio_frames, (), { return LoopPads.audioFrames(); });
 
 namespace pads {
 
@@ -41,6 +43,13 @@ void WebAudio::send() {
   if (!state) return;
   const size_t words = mixwire::writeState(*state, outbox.data());
   looppads_send_state(outbox.data(), static_cast<int>(words));
+}
+
+std::optional<int64_t> WebAudio::frames() {
+  if (!playing) return std::nullopt;
+  const double frames = looppads_audio_frames();
+  if (frames < 0) return std::nullopt;
+  return static_cast<int64_t>(frames);
 }
 
 void WebAudio::close() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pads {
 
@@ -23,6 +25,9 @@ class WebAudio {
   static void open(Mixer& mixer, std::function<void()> heard);
   // Posts the mixer's newest state, if one was committed since the last call.
   static void send();
+  // The frames the worklet has rendered (the context's own clock, which runs only while the
+  // worklet renders); none while the context does not run.
+  static std::optional<int64_t> frames();
   // Stops the sound for good: the context is closed.
   static void close();
 };

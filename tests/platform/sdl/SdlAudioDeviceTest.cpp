@@ -35,6 +35,7 @@ class FakeAudio final : public AudioBackend {
   int starts = 0;
   int opens = 0;
   int64_t framesPlayed = 0;
+  double nowMs = 0;  // the steady time the test plays at
 
   bool init() override {
     ++starts;
@@ -68,6 +69,7 @@ class FakeAudio final : public AudioBackend {
     EXPECT_FALSE(started_);
     quiet_ = true;
   }
+  double callbackMs() const override { return nowMs; }
 
   SDL_AudioDeviceID device() const { return device_; }
   int blockFrames() const { return want_.samples; }
@@ -324,6 +326,7 @@ void play(SdlAudioDevice& device, FakeAudio& card, int seconds, const DeviceRun&
   SDL_AudioDeviceID current = card.device();
   for (int step = 0; step <= seconds * 2000; ++step) {  // half milliseconds
     const double ms = step / 2.0;
+    card.nowMs = ms;
     if (card.device() != current) {
       current = card.device();
       buffered = 0;

@@ -341,6 +341,14 @@ var LoopPads = (() => {
     node.port.postMessage({ state }, [state.buffer]);
   }
 
+  // The frames the worklet has rendered, as the context counts them (its clock runs only while
+  // it renders, in whole render quanta), for the program's musical time; -1 while it does not
+  // run.
+  function audioFrames() {
+    if (ended || !node || audio.state !== 'running') return -1;
+    return Math.round(audio.currentTime * audio.sampleRate);
+  }
+
   function closeAudio() {
     ended = true;
     if (node) node.disconnect();
@@ -683,5 +691,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, audioFrames, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();
