@@ -9,8 +9,9 @@ namespace pads {
 // loops' bars even where the device's clock runs apart from the system's), smoothed onto the
 // steady clock between readings; while none does (no device, a device lost or stalled) the
 // steady clock stands in. It never goes back and never jumps: at each hand-over it goes on
-// from where it stands, and it closes the distance to the device's frames by changing its rate
-// by at most 1%, so no burst of timers comes due at once.
+// from where it stands, and it closes the distance to the device's frames by running at most
+// 1% faster than the device, so no burst of timers comes due at once (where the device ran dry and the loops
+// stood still for a moment, it slows down as much as it takes).
 //
 // Times are in milliseconds; readings must come in steady-time order. App thread; a few
 // arithmetic operations a call.
@@ -48,6 +49,7 @@ class SoundClock {
   int64_t frames_ = 0;
   double movedMs_ = 0;       // steady time the device's frames last moved
   double originMusicMs_ = 0;  // the musical time of the device's frame 0
+  double pace_ = 0;           // how much faster than the steady clock the device runs
 };
 
 }  // namespace pads
