@@ -63,9 +63,6 @@ bool SdlAudioDevice::open(double nowMs) {
   want.samples = static_cast<Uint16>(bufferFrames_);
   want.callback = &SdlAudioDevice::render;
   want.userdata = this;
-  // No callback runs while no device is open.
-  taken_.write(0, 0);
-  ++opens_;
   got_ = SDL_AudioSpec{};
   device_ = backend_.open(want, got_);
   if (device_ == 0) return false;
@@ -111,9 +108,9 @@ void SDLCALL SdlAudioDevice::render(void* self, Uint8* stream, int bytes) {
 std::optional<SdlAudioDevice::Reading> SdlAudioDevice::reading() const {
   // A file or nothing at all keeps no time of its own: the disk driver's pace is a rounded
   // sleep.
-  if (device_ == 0 || !hasClock_) return std::nullopt;
+  if (device_ != 0 && !hasClock_) return std::nullopt;
   const Taken taken = taken_.read();
-  return Reading{opens_, taken.frames, taken.ms};
+  return Reading{taken.frames, taken.ms};
 }
 
 void SdlAudioDevice::start(double nowMs) {
@@ -136,6 +133,8 @@ void SdlAudioDevice::keepTime(double nowMs) {
     const int n = static_cast<int>(std::min<int64_t>(kScratchFrames, due - silentFrames_));
     mixer_.render(scratch_.data(), n);
     silentFrames_ += n;
+    // No callback runs while no device is open.
+    taken_.write(taken_.read().frames + n, nowMs);
   }
   if (nowMs < nextTryMs_) return;
   nextTryMs_ = nowMs + pauseMs_;

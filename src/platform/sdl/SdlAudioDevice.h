@@ -81,15 +81,15 @@ class SdlAudioDevice {
   void deviceAdded(double nowMs);
 
   bool playing() const { return device_ != 0; }
-  // The device's clock: by steady time `takenMs` (the platform clock's milliseconds), the
-  // device numbered `device` (each open has a number of its own) had taken `frames` frames.
+  // The sound's clock: by steady time `takenMs` (the platform clock's milliseconds) the mixer
+  // had rendered `frames` frames in all, through every device opened and the silent clock, so
+  // the count goes on from one device to the next and stands still while none renders (a
+  // device opening, a dry spell), as the loops do.
   struct Reading {
-    uint64_t device;
     int64_t frames;
     double takenMs;
   };
-  // The newest reading of the open device; none while silent, and none on the disk and dummy
-  // drivers, whose pace is no sound card's.
+  // The newest reading; none on the disk and dummy drivers, whose pace is no sound card's.
   std::optional<Reading> reading() const;
   // The buffer size asked of the device, in frames.
   int bufferFrames() const { return bufferFrames_; }
@@ -138,11 +138,10 @@ class SdlAudioDevice {
   int64_t silentFrames_ = 0;
   bool watched_ = false;
   bool hasClock_ = false;  // the driver plays in a sound card's time
-  uint64_t opens_ = 0;
   UnderrunWatch underruns_;
-  // The frames rendered since the device opened, and when the device asked for the last of
-  // them: written by the device's thread only (and by open(), while no callback runs), read
-  // by the app thread. A sequence lock: the writer never waits; a reader that overlaps a write
+  // The frames the mixer has rendered, and when the device (or the silent clock) asked for the
+  // last of them: written by the device's thread, or by the silent clock while no callback
+  // runs, and read by the app thread. A sequence lock: the writer never waits; a reader that overlaps a write
   // reads again.
   struct Taken {
     int64_t frames = 0;

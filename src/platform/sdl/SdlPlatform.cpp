@@ -73,8 +73,10 @@ void SdlPlatform::step() {
 
 void SdlPlatform::followSound() {
   const double now = clock_.preciseMs();
+  // The mixer's frames count on from one device to the next: one clock for the program's life.
+  constexpr uint64_t kMixer = 1;
   if (const auto reading = audio_->reading())
-    clock_.sound().follow(now, reading->device, reading->frames, std::min(reading->takenMs, now));
+    clock_.sound().follow(now, kMixer, reading->frames, std::min(reading->takenMs, now));
   else
     clock_.sound().standIn(now);
 }

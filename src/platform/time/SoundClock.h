@@ -18,9 +18,10 @@ namespace pads {
 class SoundClock {
  public:
   // Frames not moving for this long mean a device that takes none (not started, paused or
-  // stalled): the steady clock stands in until they move again. Longer than the longest
-  // buffer a device is given (8192 frames, 171 ms).
-  static constexpr double kStallMs = 500;
+  // stalled): the steady clock stands in until they move again. Shorter pauses (a device
+  // opening, a dry spell) are the loops standing still, and the clock holds back with them.
+  // Longer than the longest buffer a device is given (8192 frames, 171 ms).
+  static constexpr double kStallMs = 1000;
 
   // A reading of device `device` (a number that changes whenever another device, or the same
   // one opened again, counts from 0): by steady time `takenMs` it had taken `frames` frames in

@@ -90,9 +90,9 @@ TEST(SoundClock, FollowsTheDeviceThroughEveryHandOverWithoutAJump) {
 
     Device stalled = second;
     stalled.startMs += 2000;
-    run(clock, &stalled, 700000, 701000);
+    run(clock, &stalled, 700000, 701500);
     EXPECT_FALSE(clock.following());
-    run(clock, &stalled, 701000, 710000);
+    run(clock, &stalled, 701500, 710000);
     EXPECT_TRUE(clock.following());
     const double afterStall = offset(clock, stalled);
     EXPECT_NEAR(afterStall, secondHandOver + 2000, kBlockMs);
