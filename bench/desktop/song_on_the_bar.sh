@@ -19,13 +19,13 @@ py=/usr/bin/python3  # Debian's, with numpy
 # The program with the measuring pack beside it, in a folder of its own.
 stage=$(mktemp -d)
 mkdir -p "$stage/assets"
-cp "$built" "$stage/looppads"
+cp "$built" "$stage/looppads-song-on-the-bar"
 cp -r "$(dirname "$built")/assets/." "$stage/assets/"
 if [[ $mode == bars ]]; then
   rm -f "$stage"/assets/sounds/b[0-9]*.*
   "$py" "$here/song_on_the_bar.py" pack "$stage/assets/sounds"
 fi
-set -- "$stage/looppads" /bin/true
+set -- "$stage/looppads-song-on-the-bar" /bin/true
 source "$here/../../tests/e2e/lib.sh"
 out=${SONG_BAR_OUT:-$work}
 mkdir -p "$out"
