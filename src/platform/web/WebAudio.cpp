@@ -15,7 +15,7 @@ EM_JS(void, looppads_open_audio, (), { LoopPads.openAudio(); });
 EM_JS(void, looppads_send_state, (const uint32_t* words, int count),
       { LoopPads.sendState(words, count); });
 EM_JS(void, looppads_close_audio, (), { LoopPads.closeAudio(); });
-EM_JS(double, looppads_audio_frames, (), { return LoopPads.audioFrames(); });
+EM_JS(void, looppads_audio_frames, (double* out), { LoopPads.audioFrames(out); });
 
 namespace pads {
 
@@ -45,11 +45,12 @@ void WebAudio::send() {
   looppads_send_state(outbox.data(), static_cast<int>(words));
 }
 
-std::optional<int64_t> WebAudio::frames() {
+std::optional<WebAudio::Frames> WebAudio::frames() {
   if (!playing) return std::nullopt;
-  const double frames = looppads_audio_frames();
-  if (frames < 0) return std::nullopt;
-  return static_cast<int64_t>(frames);
+  double out[2] = {-1, 0};
+  looppads_audio_frames(out);
+  if (out[0] < 0) return std::nullopt;
+  return Frames{static_cast<int64_t>(out[0]), out[1]};
 }
 
 void WebAudio::close() {

@@ -20,6 +20,8 @@ class WebClock : public Clock {
   int64_t wallMs() const override { return static_cast<int64_t>(emscripten_date_now()); }
   // The monotonic time with its fraction.
   double preciseMs() const { return emscripten_get_now() - origin_; }
+  // A moment given on the browser's performance clock, as preciseMs() reads it.
+  double msAt(double performanceMs) const { return performanceMs - origin_; }
   double preciseMusicMs() const { return sound_.at(preciseMs()); }
   // What musical time follows.
   SoundClock& sound() { return sound_; }

@@ -51,8 +51,8 @@ void WebPlatform::followSound() {
   const double now = clock_.preciseMs();
   // One context for the page's life: its frames count from when it started.
   constexpr uint64_t kContext = 1;
-  if (const auto frames = WebAudio::frames())
-    clock_.sound().follow(now, kContext, *frames, now);
+  if (const auto played = WebAudio::frames())
+    clock_.sound().follow(now, kContext, played->frames, std::min(clock_.msAt(played->atMs), now));
   else
     clock_.sound().standIn(now);
 }

@@ -341,12 +341,22 @@ var LoopPads = (() => {
     node.port.postMessage({ state }, [state.buffer]);
   }
 
-  // The frames the worklet has rendered, as the context counts them (its clock runs only while
-  // it renders, in whole render quanta), for the program's musical time; -1 while it does not
-  // run.
-  function audioFrames() {
-    if (ended || !node || audio.state !== 'running') return -1;
-    return Math.round(audio.currentTime * audio.sampleRate);
+  // The frames the worklet has played, as the context counts them (its clock runs only while it
+  // renders), for the program's musical time, and the moment (performance.now()) they had been
+  // played by, into the Float64Array at `at`: the context's output timestamp where the browser
+  // gives one, its current time now otherwise. -1 frames while the context does not run.
+  function audioFrames(at) {
+    const out = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 2);
+    out[0] = -1;
+    if (ended || !node || audio.state !== 'running') return;
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0) {
+      out[0] = Math.round(stamp.contextTime * audio.sampleRate);
+      out[1] = stamp.performanceTime;
+    } else {
+      out[0] = Math.round(audio.currentTime * audio.sampleRate);
+      out[1] = performance.now();
+    }
   }
 
   function closeAudio() {
