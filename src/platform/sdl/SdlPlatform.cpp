@@ -84,8 +84,9 @@ void SdlPlatform::followSound() {
 void SdlPlatform::waitForWork() {
   constexpr double kNever = std::numeric_limits<double>::infinity();
   // The next frame (unless frames sleep), the next timer, the sound device's next step. Timers
-  // keep musical time, which runs within 1% of the steady clock: a wait that ends a little
-  // early only finds nothing due and waits again.
+  // keep musical time, which runs at most 1% faster than the steady clock, and slower only
+  // while it holds back after a dry spell: a wait that ends early only finds nothing due and
+  // waits again.
   double until = framesAsleep_ ? kNever : nextFrameMs_;
   const auto due = scheduler_.nextDue();
   const double musicAheadMs = clock_.preciseMusicMs() - clock_.preciseMs();

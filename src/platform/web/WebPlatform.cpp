@@ -105,8 +105,8 @@ void WebPlatform::wakeForTimers() {
   timeout_ = 0;
   if (!due) return;
   // Rounded up: waking a fraction early would only find nothing due and wait again.
-  // Musical time runs within 1% of the steady clock: a timeout that ends a little early only
-  // finds nothing due and waits again.
+  // Musical time runs at most 1% faster than the steady clock, and slower only while it holds
+  // back after a dry spell: a timeout that ends early only finds nothing due and waits again.
   const double wait =
       std::max(0.0, std::ceil(static_cast<double>(*due) - clock_.preciseMusicMs()));
   timeoutDue_ = *due;
