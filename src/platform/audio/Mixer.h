@@ -50,11 +50,14 @@ struct VoiceReadings;
 //
 // Levels: each playback reports left and right peaks after its volume over the last few ms,
 // always finite (a playback of samples that are not numbers reads 0).
-// The master output runs through a limiter, so many loud playbacks do not clip harshly; below
-// its threshold (-1 dBFS) the limiter leaves the signal untouched. Whatever the sounds hold
-// (huge values, infinities, NaN) and however their sum overflows, the output is finite and
-// within -1..1, and nothing sticks: within the limiter's hold and release time (Limiter.h) after
-// the last frame above its threshold, a quiet mix is heard again unchanged.
+// The master output runs through a leveller and a limiter, so many loud playbacks neither
+// clip harshly nor pump: the leveller (BusLeveller.h) holds a mix whose peaks pass +1 dBFS at
+// one steady gain, and the limiter takes the tips above its threshold (-1 dBFS). Below the
+// threshold both leave the signal untouched. Whatever the sounds hold (huge values, infinities,
+// NaN) and however their sum overflows, the output is finite and within -1..1, and nothing
+// sticks: a fault moves only the limiter, and a quiet mix is heard again unchanged within the
+// limiter's hold and release time (Limiter.h) after the last frame above its threshold, or the
+// leveller's return (at most 10 s) after a loud mix.
 //
 // The audio side may also run elsewhere (the page renders in its audio worklet, with memory of
 // its own): there, takeNewest() hands the published states to what carries them over, and the

@@ -35,8 +35,9 @@ class SdlWindow;
 // before anything appears on screen. run() opens the window and the sound device, shows the
 // first frame, calls the startup action and loops until the program ends.
 //
-// The loop paces frames itself at the display's refresh rate (presenting never waits for the
-// display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame, the next
+// Timers and frames keep musical time (Clock::musicMs), which follows the sound device's
+// frames while one plays. The loop paces frames itself at the display's refresh rate
+// (presenting never waits for the display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame, the next
 // timer due or the sound device's next step (SdlAudioDevice::nextDueMs), whichever is sooner,
 // so timers keep their own time rather than the frame's, and input is handled the moment it
 // arrives. A frame that draws nothing while nothing sounds (Mixer::sounding) and no caret
@@ -69,6 +70,8 @@ class SdlPlatform {
 
  private:
   bool ending() const { return system_.ending(); }
+  // Musical time follows the sound device's newest reading, or the steady clock without one.
+  void followSound();
   void waitForWork();
   void handleEvents();
   void handle(const SDL_Event& event);
@@ -101,7 +104,7 @@ class SdlPlatform {
   bool framesAsleep_ = false;
   bool pasteHeld_ = false;  // a Ctrl+V the program took is down
 
-  SdlAudioBackend audioBackend_;
+  SdlAudioBackend audioBackend_{clock_};
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlSceneRenderer> renderer_;

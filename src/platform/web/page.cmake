@@ -31,7 +31,8 @@ set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
 # has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
 # has an audio worklet runs.
 add_executable(mixer_worklet platform/web/worklet/MixerWorklet.cpp platform/audio/MixEngine.cpp
-  platform/audio/Voice.cpp platform/audio/Limiter.cpp platform/audio/MixWire.cpp)
+  platform/audio/Voice.cpp platform/audio/BusLeveller.cpp platform/audio/Limiter.cpp
+  platform/audio/MixWire.cpp)
 target_include_directories(mixer_worklet PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions)
 set_target_properties(mixer_worklet PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${site})

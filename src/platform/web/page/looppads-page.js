@@ -302,11 +302,6 @@ var LoopPads = (() => {
     if (!ended) audio.resume().catch(() => {});
   }
 
-  // The frames the worklet has rendered, as the context counts them.
-  function audioFrames() {
-    return audio ? Math.round(audio.currentTime * audio.sampleRate) : 0;
-  }
-
   // Where a touch asked for the sound and it does not play (no output device, the browser
   // refused, or the context stays suspended), the page says so over the toy until it plays.
   const noSound = document.getElementById('nosound');
@@ -342,6 +337,24 @@ var LoopPads = (() => {
     if (ended || !node) return;
     const state = Module.HEAPU32.slice(words >> 2, (words >> 2) + count);
     node.port.postMessage({ state }, [state.buffer]);
+  }
+
+  // The frames the worklet has played, as the context counts them (its clock runs only while it
+  // renders), for the program's musical time, and the moment (performance.now()) they had been
+  // played by, into the Float64Array at `at`: the context's output timestamp where the browser
+  // gives one, its current time now otherwise. -1 frames while the context does not run.
+  function audioFrames(at) {
+    const out = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 2);
+    out[0] = -1;
+    if (ended || !node || audio.state !== 'running') return;
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0) {
+      out[0] = Math.round(stamp.contextTime * audio.sampleRate);
+      out[1] = stamp.performanceTime;
+    } else {
+      out[0] = Math.round(audio.currentTime * audio.sampleRate);
+      out[1] = performance.now();
+    }
   }
 
   // The sound is closed once, at the toy's end (the program's audio closes it, then the page
