@@ -1,7 +1,7 @@
-// The master limiter on the toy's own sound pack: a minute of random 8-pad mixes (16 mixes of
-// one loop each, 8 distinct pads of 1 to 30 per mix, as a random mix of size 8 gives at most),
-// summed at full volume and limited in 256-frame blocks as the mixer does. Reports how hard the
-// limiter works (gain reduction in dB, over the frames louder than -40 dBFS) and how often the
+// The master bus (the leveller, then the limiter, as the mixer runs them) on the toy's own sound
+// pack: a minute of random 8-pad mixes (16 mixes of one loop each, 8 distinct pads of 1 to 30
+// per mix, as a random mix of size 8 gives at most), summed at full volume and levelled and
+// limited in 256-frame blocks as the mixer does. Reports how hard the two work (gain reduction in dB, over the frames louder than -40 dBFS) and how often the
 // output sits flat: runs of equal samples within 0.1 dB of the ceiling, per second.
 #include <benchmark/benchmark.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/App.h"
+#include "platform/audio/BusLeveller.h"
 #include "platform/audio/Limiter.h"
 #include "platform/soundfile/SoundFolder.h"
 
@@ -49,10 +50,13 @@ void BM_LimiterOnAMinuteOf8PadMixes(benchmark::State& state) {
   std::vector<float> out;
   for (auto _ : state) {
     out = mixes.sum;
+    BusLeveller leveller;
     Limiter limiter;
     const int frames = static_cast<int>(out.size() / 2);
-    for (int done = 0; done < frames; done += 256)
+    for (int done = 0; done < frames; done += 256) {
+      leveller.process(out.data() + 2 * done, std::min(256, frames - done));
       limiter.process(out.data() + 2 * done, std::min(256, frames - done));
+    }
     benchmark::DoNotOptimize(out.data());
   }
   const size_t frames = out.size() / 2;

@@ -19,6 +19,8 @@ set(LOOPPADS_FACEBOOK_SHARE "https://www.facebook.com/sharer.php" CACHE STRING
   "Facebook's share endpoint")
 set(LOOPPADS_TWITTER_SHARE "https://twitter.com/share" CACHE STRING "Twitter's share endpoint")
 set(LOOPPADS_GOOGLE_SHARE "https://plus.google.com/share" CACHE STRING "Google+'s share endpoint")
+set(LOOPPADS_JAM_PAGE "https://www.example.com/zumblox2/" CACHE STRING
+  "The page's own address: a shared jam is a link to it, the jam in its fragment")
 set(LOOPPADS_AD_UNIT_DEFAULT "house-default" CACHE STRING
   "Ad unit given to the ad service when it starts")
 set(LOOPPADS_AD_UNIT_INTERSTITIAL "house-interstitial" CACHE STRING "Interstitial ad unit")
@@ -28,7 +30,7 @@ option(LOOPPADS_ADS_SUCCEED "The desktop's house ad service delivers the ads it 
 
 set(looppads_string_settings LOOPPADS_PLAY_APP_ID LOOPPADS_PROMO_APP_ID LOOPPADS_PROMO2_APP_ID
   LOOPPADS_PUBLISHER LOOPPADS_FACEBOOK_PAGE LOOPPADS_STORE_WEBSITE LOOPPADS_FACEBOOK_SHARE
-  LOOPPADS_TWITTER_SHARE LOOPPADS_GOOGLE_SHARE LOOPPADS_AD_UNIT_DEFAULT
+  LOOPPADS_TWITTER_SHARE LOOPPADS_GOOGLE_SHARE LOOPPADS_JAM_PAGE LOOPPADS_AD_UNIT_DEFAULT
   LOOPPADS_AD_UNIT_INTERSTITIAL LOOPPADS_AD_UNIT_BANNER)
 # Values become C++ string literals and addresses: each is checked for what it may hold.
 include(${CMAKE_CURRENT_LIST_DIR}/CheckSettings.cmake)
@@ -56,6 +58,7 @@ inline constexpr const char* kStoreWebsite = "@LOOPPADS_STORE_WEBSITE@";
 inline constexpr const char* kFacebookShare = "@LOOPPADS_FACEBOOK_SHARE@";
 inline constexpr const char* kTwitterShare = "@LOOPPADS_TWITTER_SHARE@";
 inline constexpr const char* kGoogleShare = "@LOOPPADS_GOOGLE_SHARE@";
+inline constexpr const char* kJamPage = "@LOOPPADS_JAM_PAGE@";
 inline constexpr const char* kAdUnitDefault = "@LOOPPADS_AD_UNIT_DEFAULT@";
 inline constexpr const char* kAdUnitInterstitial = "@LOOPPADS_AD_UNIT_INTERSTITIAL@";
 inline constexpr const char* kAdUnitBanner = "@LOOPPADS_AD_UNIT_BANNER@";

@@ -9,7 +9,7 @@
 # qualify: no other scheme (javascript: would run in the page, file: would open locally), no
 # user name before the host.
 set(looppads_address_settings LOOPPADS_FACEBOOK_PAGE LOOPPADS_STORE_WEBSITE
-  LOOPPADS_FACEBOOK_SHARE LOOPPADS_TWITTER_SHARE LOOPPADS_GOOGLE_SHARE)
+  LOOPPADS_FACEBOOK_SHARE LOOPPADS_TWITTER_SHARE LOOPPADS_GOOGLE_SHARE LOOPPADS_JAM_PAGE)
 # Store identifiers: they go into store addresses as they are.
 set(looppads_store_id_settings LOOPPADS_PLAY_APP_ID LOOPPADS_PROMO_APP_ID LOOPPADS_PROMO2_APP_ID)
 # Everything else is percent-encoded where it goes into an address.

@@ -13,8 +13,8 @@ build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu
 # firefox-esr, webkit2gtk-driver (WebKitWebDriver, with WebKitGTK's MiniBrowser): the page's
 # browser tests in the two engines besides Chromium that phones run.
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool
-      sox imagemagick python3 x11-utils pulseaudio pulseaudio-utils firefox-esr webkit2gtk-driver
-      jackd2)
+      sox imagemagick python3 x11-utils xclip pulseaudio pulseaudio-utils firefox-esr
+      webkit2gtk-driver jackd2)
 # The page: the compiler, and the browser its tests drive. Node.js is taken from Debian only
 # where no node is on the PATH (one installed otherwise serves as well). opus-tools encodes the
 # page's sounds; fonttools with brotli cuts its fonts to WOFF2; terser minifies its scripts.

@@ -333,7 +333,7 @@ class Builder:
 # The drop-downs' entries, in order: a new entry is a line here. Each drop-down has room for
 # six entries (two rows of three); the share box ends with its CLOSE.
 SHARE_ENTRIES = [("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
-                 ("googleshare", "GOOGLE+")]
+                 ("googleshare", "GOOGLE+"), ("sharejam", "SHARE MY JAM")]
 # MIDI shows only where pad controllers wait for the player to let the toy use them (a browser
 # asks).
 MENU_ENTRIES = [("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
@@ -596,6 +596,17 @@ def build(g):
     # (the skins too).
     menu_slots = (desktop_band if g.KIND == "desktop" else phone_band)(b, g)
 
+    # A jam link that arrived is offered over the top of pad 31; what sharing a jam did, or why
+    # a link does not play, shows for a few seconds across the foot of the band, wide enough for
+    # a sentence on one line (it takes no touches from what lies under it).
+    px, py, pw, ph = g.PAD31
+    b.add("playjam", "button", (g.CENTRE_X + (g.CENTRE_W - 260) / 2, py + 12, 260, g.FINGERTIP),
+          "buttonPrimary", visible=False, look={"text": "PLAY JAM"})
+    notice_w = g.CENTRE_W + g.PANEL_W
+    b.add("jamnotice", "button", (g.CENTRE_X + (g.CENTRE_W - notice_w) / 2, py + ph - 12 - 60,
+                                  notice_w, 60),
+          "menuItem", visible=False, input=False, look={"text": ""})
+
     # Stutter buttons: a strip just outside each pad, on the side facing the middle band, which a
     # finger takes across the pad's column and a fingertip into the band.
     b.add("studderHold", "container", (0, 0, g.WIDTH, g.HEIGHT), visible=False)
@@ -740,7 +751,7 @@ def required_names():
               "hide", "playarray", "reset", "rec", "showmenu", "exiter", "options_mc", "play_mc",
               "facebook_mc", "moreapps_mc", "midi_mc", "promoter2", "logohead", "covers", "promopanel",
               "promoter", "sharepanel", "sharey", "sharebox", "sharebuttons", "facebookshare",
-              "twittershare", "googleshare", "closeme", "skingreen", "skinyellow", "skinpurple",
+              "twittershare", "googleshare", "sharejam", "playjam", "jamnotice", "closeme", "skingreen", "skinyellow", "skinpurple",
               "skinblack", "skinred", "intro", "houseAd", "houseAd.get", "houseAd.close",
               "houseBanner"]
     return names
@@ -863,9 +874,9 @@ def check(g, elements, st):
             problems.append(f"scale of pad {n} is under its pad")
 
     # Nothing drawn over a pad may take its touches, except the knob and the overlays that
-    # only show on purpose (menu, intro).
+    # only show on purpose (menu, intro, the offer of a jam that arrived).
     allowed_over_pads = {f"volume_mc{suffix(n)}" for n in range(1, 32)}
-    allowed_over_pads |= {"intro", "houseAd", "houseAd.get", "houseAd.close"}
+    allowed_over_pads |= {"intro", "houseAd", "houseAd.get", "houseAd.close", "playjam"}
     for e in elements:
         if e["name"].startswith("happer") or e["name"] in allowed_over_pads:
             continue
@@ -945,7 +956,8 @@ def check(g, elements, st):
 
     # Start state.
     hidden = ["stopgen", "hide", "playarray", "reset", "studderHold", "keyss", "promopanel",
-              "sharebox", "closeme", "houseAd", "houseBanner"] + menu + skins
+              "sharebox", "closeme", "houseAd", "houseBanner", "playjam",
+              "jamnotice"] + menu + skins
     hidden += [f"{p}{n}" for n in range(1, 32) for p in ("g", "gg", "l", "x")]
     hidden += [f"volume{p}_mc{suffix(n)}" for n in range(1, 32) for p in ("", "groove")]
     hidden += [f"studderHold.{p}{n}" for n in range(1, 31) for p in ("blinker", "blinkerstop")]

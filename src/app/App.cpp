@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "BuildSettings.h"
 #include "platform/Clock.h"
 #include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
@@ -52,6 +53,13 @@ App::App(Services services, const SoundLibrary& sounds, MidiMap midiMap)
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
       controller_(services.scene, services.midi, bank_, volumeView_, std::move(midiMap)),
+      jamRecorder_(services.scene, bank_, skins_, keys_),
+      jamPlayer_(services.scene, bank_, stutter_, skins_, keys_,
+                 {.stopall = [this] { stopall(); }, .showVolume = [this] { showVolume(); }}),
+      jamShare_(services.scene, services.scheduler, services.system, settings::kJamPage,
+                {.jam = [this] { return jamRecorder_.jam(); },
+                 .play = [this](Jam jam) { playJam(std::move(jam)); },
+                 .closeShare = [this] { sharePanel_.closeshare(); }}),
       syncer_(services.scene.require("syncer")),
       stopper_(services.scene.require("stopper")),
       vcontrol_(services.scene.require("vcontrol")) {}
@@ -93,9 +101,29 @@ void App::startup() {
   sharePanel_.setup();
   promotions_.setupPromoPanel();
   controller_.setup();
+  jamShare_.setup();
+  // Every step's changes meet in its commit: the jam under way plays what is due by the frame
+  // the commit takes effect on, and the jam kept follows what the step changed.
+  jamRecorder_.prepare();
+  services_.mixer.setCommitHook([this] {
+    const int64_t frame = services_.mixer.renderedFrames();
+    jamPlayer_.step(frame);
+    jamRecorder_.step(frame);
+  });
+}
+
+App::~App() {
+  services_.mixer.setCommitHook({});
+}
+
+void App::playJam(Jam jam) {
+  jamRecorder_.beginFresh();
+  jamPlayer_.play(std::move(jam));
 }
 
 void App::stopall() {
+  jamRecorder_.noteStopAll();
+  if (!jamPlayer_.performing()) jamPlayer_.stop();
   ads_.showBannerOrLogo();
   volumeView_.showClosedControls();
   bank_.resync();

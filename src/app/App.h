@@ -11,6 +11,9 @@
 #include "controls/Stutter.h"
 #include "controls/VolumeView.h"
 #include "engine/PadBank.h"
+#include "jam/JamPlayer.h"
+#include "jam/JamRecorder.h"
+#include "jam/JamShare.h"
 #include "keys/KeyPlay.h"
 #include "keys/Recorder.h"
 #include "app/PadController.h"
@@ -41,6 +44,9 @@ class App {
   // from the wall clock, so every run composes differently. Pad controllers play by `midiMap`.
   // Touches nothing yet.
   App(Services services, const SoundLibrary& sounds, MidiMap midiMap);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   // Runs once, when the first frame is shown, before any input is handled: puts the screen in
   // its start state, starts the 31 loops silently and connects every input.
@@ -54,6 +60,8 @@ class App {
   void stoppa();
   // Opens the volume view, moving the ad banner out of its way.
   void showVolume();
+  // Plays `jam` from its start, from the next commit on; it becomes the jam kept from then.
+  void playJam(Jam jam);
 
   PadBank& bank() { return bank_; }
   FrameUpdate& frame() { return frame_; }
@@ -70,6 +78,9 @@ class App {
   SongGenerator& generator() { return generator_; }
   RandomMix& mix() { return mix_; }
   PadController& controller() { return controller_; }
+  JamRecorder& jamRecorder() { return jamRecorder_; }
+  JamPlayer& jamPlayer() { return jamPlayer_; }
+  JamShare& jamShare() { return jamShare_; }
 
  private:
   Services services_;
@@ -90,6 +101,9 @@ class App {
   SongGenerator generator_;
   RandomMix mix_;
   PadController controller_;
+  JamRecorder jamRecorder_;
+  JamPlayer jamPlayer_;
+  JamShare jamShare_;
   Element& syncer_;
   Element& stopper_;
   Element& vcontrol_;

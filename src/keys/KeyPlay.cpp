@@ -45,6 +45,7 @@ void KeyPlay::perform(const KeyEffect& effect) {
       keytoggle(effect.pad);
       return;
     case KeyEffect::Kind::Bd:
+      ++kicks;
       playOnce(*ghg);
       return;
     case KeyEffect::Kind::SilenceAll:
@@ -62,6 +63,7 @@ void KeyPlay::perform(const KeyEffect& effect) {
 void KeyPlay::silenceAll() {
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
+  ++stomps;
   playOnce(*stp);
   bank_.silenceAll();
 }

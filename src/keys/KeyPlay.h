@@ -22,6 +22,9 @@ class KeyPlay {
   // The one-shot sounds: stomp in `stp`, bd in `ghg`; null until prepare().
   const Sound* stp = nullptr;
   const Sound* ghg = nullptr;
+  // How many times bd and stomp were fired, for what follows the toy's play.
+  uint32_t kicks = 0;
+  uint32_t stomps = 0;
 
   // Start-up, in its order: stomp made ready, keyss made to let touches through to the pads,
   // bd made ready (prepare); later key-downs connected to keyplay, keyss hidden and showkeys

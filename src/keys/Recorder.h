@@ -26,8 +26,9 @@ struct RecordedKey {
 //
 // Playback steps are deferred calls, each scheduled by the step before when it runs; each
 // step costs a look-up in the playback map and one scheduling. Releases are timed by the
-// platform's steady clock, so a step of the wall clock (the system's time set) between two
-// keys leaves their rhythm as it was typed. App thread only.
+// platform's steady clock, the player's own time, so a step of the wall clock (the system's
+// time set) between two keys leaves their rhythm as it was typed; the steps, like every timer,
+// run in musical time, the loops' own. App thread only.
 class Recorder {
  public:
   // Finds playarray, reset and rec (throws MissingElement).

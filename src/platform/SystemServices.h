@@ -27,6 +27,17 @@ class SystemServices {
   virtual void onBackground(std::function<void()> action) = 0;
   // Ends the program with `code` once the current handler has returned.
   virtual void exit(int code) = 0;
+
+  // How a link was handed on.
+  enum class Shared { Sheet, Copied, Failed };
+  // Hands `link` to the user to pass on: the system's share sheet where there is one (it then
+  // takes over), else the clipboard. Copied tells the program to say so on screen.
+  virtual Shared shareLink(std::string_view link) = 0;
+  // Calls `action` with text the user brought to the program that may hold a jam link: text
+  // pasted into the window (`pasted` true), or the address the page was opened at (false, once,
+  // as the program starts). The action returns whether the text held one. Replaces an earlier
+  // action.
+  virtual void onLinkText(std::function<bool(std::string_view text, bool pasted)> action) = 0;
 };
 
 }  // namespace pads

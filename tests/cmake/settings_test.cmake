@@ -14,6 +14,8 @@ set(cases
   "LOOPPADS_FACEBOOK_SHARE|https://evil.example@www.facebook.com/|LOOPPADS_FACEBOOK_SHARE must be an https:// address"
   "LOOPPADS_STORE_WEBSITE|HTTPS://play.google.com|LOOPPADS_STORE_WEBSITE must be an https:// address"
   "LOOPPADS_FACEBOOK_PAGE|https://www.facebook.com/a b|LOOPPADS_FACEBOOK_PAGE must be an https:// address"
+  "LOOPPADS_JAM_PAGE|https://toy.example.com/play/|ok"
+  "LOOPPADS_JAM_PAGE|http://toy.example.com/|LOOPPADS_JAM_PAGE must be an https:// address"
   "LOOPPADS_PLAY_APP_ID|com.maker.toy_2|ok"
   "LOOPPADS_PLAY_APP_ID|com.maker.toy&referrer=x|LOOPPADS_PLAY_APP_ID must be a store identifier"
   "LOOPPADS_PROMO2_APP_ID|../../etc|LOOPPADS_PROMO2_APP_ID must be a store identifier"

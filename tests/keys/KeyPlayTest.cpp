@@ -175,7 +175,8 @@ TEST(KeyOneShots, OverlapUpToTheMixersVoicesAndADroppedStartIsCounted) {
   for (int k = 0; k < 200; ++k) press(h, 191, '/');
   EXPECT_GT(h.platform.mixer().droppedStarts(), 0u);
   const uint64_t dropped = h.platform.mixer().droppedStarts();
-  h.renderLeft(kSampleRate);  // they play out, and the limiter lets go of their sum
+  // They play out, and the bus lets go of their sum (the leveller's return: at most 10 s).
+  h.renderLeft(10 * kSampleRate);
   // Then keys play and switch as before.
   press(h, 191, '/');
   press(h, 65, 'a');

@@ -99,6 +99,40 @@ TEST(Recorder, AWallClockStepBetweenKeysKeepsTheirRhythm) {
   }
 }
 
+// A sound card whose clock runs 1% slow: musical time follows it, 1% behind the steady clock.
+// The player's rhythm is kept in the player's time (the steady clock), and played back in the
+// loops' time, as the timers run.
+TEST(Recorder, KeepsTheRhythmInThePlayersTimeAndPlaysItInTheLoopsTime) {
+  RecorderHarness h;
+  HeadlessClock& clock = h.platform.clock();
+  const int64_t start = clock.steadyMs();
+  auto play = [&](int64_t ms) {  // the card takes a frame count a millisecond
+    for (int64_t i = 0; i < ms; ++i) {
+      clock.advance(1);
+      clock.sound().follow(static_cast<double>(clock.steadyMs()), 1,
+                           (clock.steadyMs() - start) * 48 * 99 / 100,
+                           static_cast<double>(clock.steadyMs()));
+      h.advance(0);
+    }
+  };
+  play(20000);
+  ASSERT_TRUE(clock.sound().following());
+  const int64_t musicBefore = clock.musicMs();
+  press(h, 65, 'a');
+  play(1000);
+  press(h, 83, 's');
+  EXPECT_NEAR(static_cast<double>(clock.musicMs() - musicBefore), 990, 2) << "the loops' time";
+  EXPECT_EQ(h.delays(), (std::vector<double>{0, 1000}));
+
+  h.touch("playarray");
+  h.advance(0);
+  EXPECT_FALSE(h.pad(1).hup);
+  play(1000);
+  EXPECT_TRUE(h.pad(2).hup) << "1000 ms of the loops' time are 1010 of the steady clock";
+  play(12);
+  EXPECT_FALSE(h.pad(2).hup);
+}
+
 // A recorded character and what its playback step changes, with pad 6 switched on by touch
 // after the playback silenced every pad and before the step runs.
 struct NoteCase {

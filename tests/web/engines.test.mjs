@@ -1,7 +1,7 @@
 // The core of the page's tests in the other engines that phones run, Gecko and WebKit (see
 // engines.mjs): it loads and starts, a click plays its pad sample for sample, two fingers play
-// two pads, a dragged knob turns its pad down, Back closes the interstitial, EXIT shows the end
-// page, and a visited page starts again without a network. An engine this machine lacks is
+// two pads, a dragged knob turns its pad down, a jam link plays its jam, Back closes the
+// interstitial, EXIT shows the end page, and a visited page starts again without a network. An engine this machine lacks is
 // skipped, saying so.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -36,9 +36,9 @@ for (const engine of engines) {
     const click = async (name) => browser.click(await inPage(centreOf, name));
     // The toy loaded afresh and started, with the intro gone and the interstitial closed, as a
     // person does before playing.
-    async function openToy(url = server.url) {
+    async function openToy(url = server.url, fragment = '') {
       await browser.newTab();
-      await browser.goto(url + '?test');
+      await browser.goto(url + '?test' + fragment);
       await until(() => window.looppadsTest && looppadsTest.pad(1) !== null, undefined, 'the toy to start');
       await until(() => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
       await click('houseAd.close');
@@ -99,6 +99,18 @@ for (const engine of engines) {
       assert.ok(loud > 0.05 && quiet < loud * 0.8, `peak ${loud} -> ${quiet}`);
     });
 
+    test('a page opened from a jam link offers PLAY JAM, which plays the jam', async () => {
+      // Pad 5 lit at the jam's restart, pad 12 lit half a second later, pad 20 by volume alone
+      // a second in. (From a page of its own: only a new page reads its address for a jam.)
+      await browser.newTab();
+      await browser.goto('about:blank');
+      await openToy(server.url, '#jam=j1.wLsBBABhAPgBaAEyexzEnw');
+      assert.equal((await inPage(centreOf, 'playjam')).shown, true);
+      await click('playjam');
+      await until((pads) => JSON.stringify(pads.map((n) => [looppadsTest.pad(n).volume, looppadsTest.element('gg' + n).shown])) ===
+        '[[1,true],[1,true],[1,false],[0,false]]', [5, 12, 20, 9], "the jam's pads to play");
+    });
+
     test('Back closes the interstitial as Escape does, and elsewhere leaves the toy', async () => {
       const previous = server.url + 'looppads.css';
       await browser.newTab();
@@ -114,10 +126,22 @@ for (const engine of engines) {
       await poll(async () => (await inPage(() => location.href)) === previous, 'Back to leave the toy');
     });
 
-    test('the exit button ends the toy on a page that offers to start again', async () => {
+    test('the exit button closes the sound once and ends the toy on a page that offers to start again', async () => {
       await openToy();
+      await inPage(() => {
+        const audio = looppadsTest.audio;
+        const close = audio.close.bind(audio);
+        window.closings = 0;
+        window.failures = [];
+        audio.close = () => (window.closings++, close());
+        addEventListener('error', (e) => failures.push(e.message));
+        addEventListener('unhandledrejection', (e) => failures.push(String(e.reason)));
+      });
       await click('exiter');
       await until(() => !document.getElementById('ended').hidden && looppadsTest.audio.state === 'closed', undefined, 'the end page');
+      // A frame and a task later, any failure of the closing has been told.
+      await inPage(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve))));
+      assert.deepEqual(await inPage(() => ({ closings, failures })), { closings: 1, failures: [] });
       assert.match(await inPage(() => document.getElementById('ended').textContent), /Start again/);
     });
 

@@ -84,8 +84,8 @@ export function launch() {
 // browser API. Unless `intro` is false, it also waits for the intro to go and closes the house
 // interstitial shown over it, as a person does before playing. With `capture: false` the page
 // keeps no record of what it plays (the tests of its sound read that record; a benchmark of the
-// page's own work does without it).
-export async function openToy(browser, url, { from, capture = true, ...options } = {}, init = [], intro = true) {
+// page's own work does without it). `fragment` ("#...") ends the page's address.
+export async function openToy(browser, url, { from, capture = true, fragment = '', ...options } = {}, init = [], intro = true) {
   const page = await phonePage(browser, 'block', options);
   for (const script of [soundOnlyForTheUser, watchStart, ...[init].flat()]) await page.addInitScript(script);
   page.touch = options.hasTouch ?? phone.hasTouch;
@@ -94,7 +94,7 @@ export async function openToy(browser, url, { from, capture = true, ...options }
   page.on('pageerror', (e) => page.errors.push(e.message));
   page.on('console', (m) => page.logs.push(m.text()));
   if (from) await page.goto(from);
-  await page.goto(url + (capture ? '?test' : '?test&nocapture'));
+  await page.goto(url + (capture ? '?test' : '?test&nocapture') + fragment);
   await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
   if (intro) await passIntro(page);
   return page;
@@ -108,14 +108,14 @@ export async function phonePage(browser, serviceWorkers, options = {}) {
   return context.newPage();
 }
 
-// In the page: a phone browser's rule for sound, which starts only in answer to the user (a key,
-// a mouse button or a finger on the screen), where the page asks for it. The browser counts the
-// test's own calls into the page as the user's and would let the sound start at once.
+// In the page: a phone browser's rule for sound, which starts only in answer to the user (a key
+// but Escape, a mouse button or a finger on the screen), where the page asks for it. The browser
+// counts the test's own calls into the page as the user's and would let the sound start at once.
 function soundOnlyForTheUser() {
   let answering = false;
   for (const type of ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchend']) {
     addEventListener(type, (e) => {
-      if (!e.isTrusted) return;
+      if (!e.isTrusted || e.key === 'Escape') return;
       answering = true;
       setTimeout(() => (answering = false));
     }, true);

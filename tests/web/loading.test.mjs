@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { close, openToy, phonePage, screenshotPath, site, toyUnderTest, touchTogether, centre } from './lib.mjs';
+import { close, openToy, phonePage, screenshotPath, site, tap, toyUnderTest, touchTogether, centre, waitFor } from './lib.mjs';
 
 const sizes = JSON.parse(readFileSync(path.join(site, 'site.json'), 'utf8')).files;
 const sounds = Object.keys(sizes).filter((file) => file.startsWith('sounds/'));
@@ -130,6 +130,20 @@ describe('the sound', () => {
       await close(page);
     });
   }
+
+  test('closing the interstitial with Escape before any touch says nothing of the sound, which the next touch starts', async () => {
+    const page = await openToy(toy.browser, toy.url, {}, [], false);
+    await waitFor(page, () => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => !looppadsTest.element('houseAd').shown);
+    // Well past the moment when a sound asked for and not started is told of.
+    await waitFor(page, (from) => performance.now() - from > 3000, await page.evaluate(() => performance.now()));
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('nosound').hidden, looppadsTest.audio.state]), [true, 'suspended']);
+    await tap(page, 'happer3');
+    await waitFor(page, () => looppadsTest.audio.state === 'running');
+    assert.equal(await page.evaluate(() => document.getElementById('nosound').hidden), true);
+    await close(page);
+  });
 
   test('a cancelled touch leaves nothing on the console', async () => {
     const page = await openToy(toy.browser, toy.url);

@@ -169,10 +169,17 @@ describe('the shell', { concurrency: pagesAtOnce }, () => {
     await close(page);
   });
 
-  test('the exit button ends the toy, and Start again brings it back', async () => {
+  test('the exit button ends the toy, closing its sound once, and Start again brings it back', async () => {
     const page = await openToy(toy.browser, toy.url, {}, watchBrowser);
+    await page.evaluate(() => {
+      const audio = looppadsTest.audio;
+      const close = audio.close.bind(audio);
+      window.closings = 0;
+      audio.close = () => (window.closings++, close());
+    });
     await tap(page, 'exiter');
     await waitFor(page, () => !document.getElementById('ended').hidden && looppadsTest.audio.state === 'closed');
+    assert.equal(await page.evaluate(() => window.closings), 1);
     // Start again: the toy comes back from its beginning.
     await page.tap('#again');
     await waitFor(page, () => window.looppadsAtStart && document.getElementById('ended').hidden);

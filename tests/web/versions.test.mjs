@@ -109,3 +109,42 @@ test('a new version with one changed sound and one changed program file replaces
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test('a new version that cannot be kept whole leaves no cache behind, and the old one goes on serving', async () => {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'looppads-site-'));
+  cpSync(site, folder, { recursive: true });
+  const a = deploy(folder);
+  const server = await serve(false, folder);
+  const browser = await launch();
+  try {
+    const page = await phonePage(browser, 'allow');
+    await page.goto(server.url + '?test');
+    await until(page, async (n) => navigator.serviceWorker.controller && (await caches.keys()).join() === n, 'looppads-' + a.version);
+
+    // Version B lists a sound that the server no longer has.
+    appendFileSync(path.join(folder, 'looppads-page.js'), "\nwindow.looppadsDeploy = 'B';\n");
+    deploy(folder);
+    rmSync(path.join(folder, 'sounds/b7.opus'));
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const failed = new Promise((resolve) =>
+        registration.addEventListener('updatefound', () => {
+          const worker = registration.installing;
+          worker.addEventListener('statechange', () => worker.state === 'redundant' && resolve());
+        }),
+      );
+      await registration.update().catch(() => {});
+      await failed;
+    });
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['looppads-' + a.version]);
+
+    await page.goto(server.url + '?test');
+    await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
+    assert.equal(await page.evaluate(() => window.looppadsDeploy), undefined);
+    await page.context().close();
+  } finally {
+    await browser.close();
+    server.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});

@@ -36,6 +36,8 @@ class Limiter {
 
   // Limits `frames` interleaved stereo frames in place.
   void process(float* interleaved, int frames) noexcept;
+  // The gain given to the last frame (1: none), for measuring.
+  float gain() const noexcept { return envelope_ > kThreshold ? kThreshold / envelope_ : 1.0f; }
 
  private:
   // Frames looked at together: a stretch that stays below a held envelope only counts the hold

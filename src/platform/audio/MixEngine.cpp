@@ -90,6 +90,7 @@ void MixEngine::render(const MixState* newest, float* out, int frames) noexcept 
     }
     if (!busy) release(slot);
   }
+  leveller_.process(out, frames);
   limiter_.process(out, frames);
 }
 

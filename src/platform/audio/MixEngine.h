@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/audio/BusLeveller.h"
 #include "platform/audio/Limiter.h"
 #include "platform/audio/MixState.h"
 #include "platform/audio/Voice.h"
@@ -37,6 +38,7 @@ class MixEngine {
   std::vector<Voice> voices_;
   size_t used_ = 0;  // the voices from here on were never started
   VoiceReadings* const readings_;
+  BusLeveller leveller_;
   Limiter limiter_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/audio/Mixer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,11 @@ struct Mixer::Impl {
   std::vector<VoiceReadings> readings;
   // Audio thread.
   MixEngine engine;
+  // Written by the audio side after each block.
+  std::atomic<int64_t> rendered{0};
+  // App thread.
+  std::function<void()> commitHook;
+  std::function<int64_t()> frameSource;  // where the audio side runs elsewhere
 
   // The playback is the latest in its slot (it may have ended since).
   VoiceState* owned(Playback playback) {
@@ -134,8 +140,22 @@ void Mixer::stop(Playback playback) {
   impl_->changed = true;
 }
 
+void Mixer::setCommitHook(std::function<void()> hook) {
+  impl_->commitHook = std::move(hook);
+}
+
+int64_t Mixer::renderedFrames() const {
+  if (impl_->frameSource) return impl_->frameSource();
+  return impl_->rendered.load(std::memory_order_acquire);
+}
+
+void Mixer::setFrameSource(std::function<int64_t()> source) {
+  impl_->frameSource = std::move(source);
+}
+
 void Mixer::commit() {
   Impl& m = *impl_;
+  if (m.commitHook) m.commitHook();
   if (!m.changed) return;
   MixState& next = m.published.back();
   std::copy_n(m.state.voices.begin(), m.state.used, next.voices.begin());
@@ -181,6 +201,7 @@ uint64_t Mixer::droppedStarts() const {
 
 void Mixer::render(float* out, int frames) noexcept {
   impl_->engine.render(impl_->published.takeNewest(), out, frames);
+  if (frames > 0) impl_->rendered.fetch_add(frames, std::memory_order_release);
 }
 
 const MixState* Mixer::takeNewest() noexcept {

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/audio/Sound.h"
@@ -49,11 +50,14 @@ struct VoiceReadings;
 //
 // Levels: each playback reports left and right peaks after its volume over the last few ms,
 // always finite (a playback of samples that are not numbers reads 0).
-// The master output runs through a limiter, so many loud playbacks do not clip harshly; below
-// its threshold (-1 dBFS) the limiter leaves the signal untouched. Whatever the sounds hold
-// (huge values, infinities, NaN) and however their sum overflows, the output is finite and
-// within -1..1, and nothing sticks: within the limiter's hold and release time (Limiter.h) after
-// the last frame above its threshold, a quiet mix is heard again unchanged.
+// The master output runs through a leveller and a limiter, so many loud playbacks neither
+// clip harshly nor pump: the leveller (BusLeveller.h) holds a mix whose peaks pass +1 dBFS at
+// one steady gain, and the limiter takes the tips above its threshold (-1 dBFS). Below the
+// threshold both leave the signal untouched. Whatever the sounds hold (huge values, infinities,
+// NaN) and however their sum overflows, the output is finite and within -1..1, and nothing
+// sticks: a fault moves only the limiter, and a quiet mix is heard again unchanged within the
+// limiter's hold and release time (Limiter.h) after the last frame above its threshold, or the
+// leveller's return (at most 10 s) after a loud mix.
 //
 // The audio side may also run elsewhere (the page renders in its audio worklet, with memory of
 // its own): there, takeNewest() hands the published states to what carries them over, and the
@@ -96,8 +100,20 @@ class Mixer {
   Playback restart(Playback playback, const Sound& sound, double offsetMs, int loops);
   // Stops the playback; it fades out over kFadeFrames so the cut does not click.
   void stop(Playback playback);
-  // Publishes what should sound, as changed since the last commit, as one state.
+  // Publishes what should sound, as changed since the last commit, as one state. Runs the
+  // commit hook first.
   void commit();
+  // Called at the start of every commit(), whether or not anything changed: the one moment
+  // where everything a step changed meets, before it is published. The hook may change what
+  // should sound (its changes go into this commit) but must not commit itself. Replaces an
+  // earlier hook; an empty function removes it.
+  void setCommitHook(std::function<void()> hook);
+
+  // The frames the audio side has rendered so far (0 before the first block). Where the audio
+  // renders in the same thread (offline), the next commit takes effect on exactly this frame;
+  // with a device, on the first block the device starts after the commit. Wait-free where
+  // render() runs; elsewhere, what the frame source says.
+  int64_t renderedFrames() const;
 
   // Live readings, published by the audio side after each block (on the page at frame rate,
   // while a reading other than a position changes; positions come along with those).
@@ -125,6 +141,8 @@ class Mixer {
   // One entry per voice slot, for the audio side's readings.
   VoiceReadings* readings() noexcept;
   int voiceCount() const;
+  // Where renderedFrames() comes from (app thread): the audio side's own count of frames.
+  void setFrameSource(std::function<int64_t()> source);
 
  private:
   struct Impl;

@@ -3,7 +3,7 @@
 namespace pads {
 
 void AppSteps::runDueTimers() {
-  scheduler_.advanceWhile(clock_.steadyMs(), [this] { return !ending(); });
+  scheduler_.advanceWhile(clock_.musicMs(), [this] { return !ending(); });
   mixer_.commit();
 }
 

@@ -26,6 +26,9 @@ class LifeState : public SystemServices {
   void exit(int code) final {
     if (!exitCode_) exitCode_ = code;
   }
+  void onLinkText(std::function<bool(std::string_view, bool)> action) final {
+    linkText_ = std::move(action);
+  }
 
   // ---- The platform's side ----
 
@@ -33,6 +36,8 @@ class LifeState : public SystemServices {
   void textTyped(std::string_view text);
   // The program went to the background (true) or came back (false).
   void setInBackground(bool background);
+  // The user brought text that may hold a jam link (onLinkText()). Returns whether it did.
+  bool linkText(std::string_view text, bool pasted) { return linkText_ && linkText_(text, pasted); }
   const Element* focusedField() const { return focused_; }
   std::optional<int> exitCode() const { return exitCode_; }
   bool ending() const { return exitCode_.has_value(); }
@@ -46,6 +51,7 @@ class LifeState : public SystemServices {
  private:
   Element* focused_ = nullptr;
   std::function<void()> background_;
+  std::function<bool(std::string_view, bool)> linkText_;
   bool inBackground_ = false;
   std::optional<int> exitCode_;
 };

@@ -20,8 +20,11 @@ void HeadlessPlatform::advance(int64_t ms) {
   const int64_t end = clock_.steadyMs() + ms;
   // A program that is ending runs no timers, so what is due would stay due.
   while (auto due = scheduler_.nextDue()) {
-    if (*due > end || steps_.ending()) break;
-    clock_.advance(std::max<int64_t>(*due - clock_.steadyMs(), 0));
+    // Musical time runs with the steady time, or near it where a test plays a device: a step
+    // that falls short of the moment only comes round again.
+    const int64_t wait = std::max<int64_t>(*due - clock_.musicMs(), 0);
+    if (clock_.steadyMs() + wait > end || steps_.ending()) break;
+    clock_.advance(wait);
     steps_.runDueTimers();
   }
   clock_.advance(end - clock_.steadyMs());

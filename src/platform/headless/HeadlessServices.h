@@ -28,9 +28,16 @@ class HeadlessSystemServices : public LifeState {
     opened.push_back({std::string(address), newWindow});
   }
   void keepAwake() override { keptAwake = true; }
+  Shared shareLink(std::string_view link) override {
+    shared.emplace_back(link);
+    return shareResult;
+  }
 
   std::vector<Opened> opened;
   bool keptAwake = false;
+  // Links handed on, and how the system hands on the next one.
+  std::vector<std::string> shared;
+  Shared shareResult = Shared::Copied;
 
  private:
   void showSoftKeyboard(Element&) override {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/scene/Scene.h"
 
@@ -63,6 +64,13 @@ bool sameButLiveAlphas(const std::vector<DrawOp>& a, const std::vector<DrawOp>& 
     if (!(other == a[k])) return false;
   }
   return true;
+}
+
+// The same look at another place within a pixel.
+bool movedOnly(ShapeParams was, const ShapeParams& is) {
+  was.offsetX = is.offsetX;
+  was.offsetY = is.offsetY;
+  return was == is;
 }
 
 }  // namespace
@@ -294,17 +302,25 @@ void DrawList::findAreas() {
 }
 
 void DrawList::findDamage() {
+  // Within a cut, the main surface shows only the ops under it: one over it that lies inside it
+  // shows there on a layer alone (a knob moving over a lit pad). A cut that comes or goes is
+  // damaged whole below.
+  const auto add = [this](const DrawOp& op) {
+    for (const Cut& c : cuts_)
+      if (key(op) > c.key && inside(op.bounds, c.rect)) return;
+    damage_.add(op.bounds, stage_);
+  };
   // Both lists follow the drawing order, with one op of a kind per element at most.
   size_t i = 0, j = 0;
   while (i < ops_.size() || j < next_.size()) {
     if (j == next_.size() || (i < ops_.size() && key(ops_[i]) < key(next_[j]))) {
-      damage_.add(ops_[i++].bounds, stage_);  // gone
+      add(ops_[i++]);  // gone
     } else if (i == ops_.size() || key(next_[j]) < key(ops_[i])) {
-      damage_.add(next_[j++].bounds, stage_);  // new
+      add(next_[j++]);  // new
     } else {
       if (!(ops_[i] == next_[j])) {
-        damage_.add(ops_[i].bounds, stage_);
-        damage_.add(next_[j].bounds, stage_);
+        add(ops_[i]);
+        add(next_[j]);
       }
       ++i;
       ++j;
@@ -419,9 +435,14 @@ const DrawList::Shape& DrawList::shape(const Element& element, float x, float y,
                                          selected ? Color{} : look.fillBottom, x, y, width, height,
                                          scale, element.opacity());
   auto [it, added] = shapes_.try_emplace(&element);
-  Shape& s = it->second;
+  Shape& s = it->second.shown;
   if (added) s.id = nextId_++;
   if (s.drawn && s.params == params) return s;
+  if (s.drawn && movedOnly(s.params, params)) {
+    std::swap(s, it->second.spare);
+    if (!s.id) s.id = nextId_++;
+    if (s.drawn && s.params == params) return s;
+  }
   s.params = params;
   s.drawn = true;
   ++s.version;

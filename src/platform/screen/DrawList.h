@@ -137,7 +137,8 @@ class DrawList {
   const std::vector<DrawOp>& ops() const { return ops_; }
   // What changed on the main surface: when whole(), the output is cleared to black first and
   // damage() is the stage; otherwise damage() holds the rectangles that changed, within the
-  // stage. areas() is the same pixels cut to say which ops each part shows.
+  // stage (an op over a cut's element that lies inside the cut shows on layers alone, so it
+  // changes nothing there). areas() is the same pixels cut to say which ops each part shows.
   bool whole() const { return repaintWhole_; }
   const std::vector<PixelRect>& damage() const { return damage_.rects(); }
   const std::vector<DrawArea>& areas() const { return areas_; }
@@ -157,6 +158,11 @@ class DrawList {
     bool drawn = false;  // rasterized for `params`, even if that made nothing to show
     ShapeImage image;
     unsigned version = 0;
+  };
+  // An element's image where it is, and the one it had where it last was: a shape that moves
+  // back and forth between two places (a stuttering knob) is rasterized once at each.
+  struct Shapes {
+    Shape shown, spare;
   };
   struct Text {
     int id = 0;
@@ -198,7 +204,7 @@ class DrawList {
   void findAreas();
   bool layersMoved() const;
 
-  std::unordered_map<const Element*, Shape> shapes_;
+  std::unordered_map<const Element*, Shapes> shapes_;
   std::unordered_map<const Element*, Text> texts_;
   int nextId_ = 1;
   std::vector<uint32_t> argb_;  // scratch for rasterizing

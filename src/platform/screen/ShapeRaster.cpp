@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pads {
 namespace {
@@ -140,12 +141,39 @@ ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixe
                                                 : roundRectDistance(px, py, halfW, halfH, radius);
   };
 
+  // Without glow or stroke, the pixels wholly inside the shape are alike along a row (a
+  // gradient runs down): each row's first such pixel is worked out, the rest are copies of it (a
+  // skin or a lit pad is mostly such pixels). They lie within the outline moved half a pixel in,
+  // a rounded rectangle still; a hair less, so that rounding never copies an edge's pixel.
+  const bool plain = params.shape != Look::Shape::Ellipse && glow.a <= 0 && stroke.a <= 0;
+  constexpr float kHair = 1e-3f;
+  const float innerW = halfW - 0.5f - kHair, innerH = halfH - 0.5f - kHair;
+  const float innerRadius = std::max(radius - 0.5f, 0.f);
+  // The columns [from, to] wholly inside on the row whose centre is `py` (from > to: none).
+  const auto inside = [&](float py) -> std::pair<int, int> {
+    const float a = std::abs(py), straight = innerH - innerRadius;
+    if (!plain || innerW <= 0 || a > innerH) return {1, 0};
+    const float b = a - straight;
+    const float reach = a <= straight ? innerW
+                                      : innerW - innerRadius +
+                                            std::sqrt(std::max(innerRadius * innerRadius - b * b, 0.f));
+    return {static_cast<int>(std::ceil(centreX - reach - 0.5f)),
+            static_cast<int>(std::floor(centreX + reach - 0.5f))};
+  };
+
   for (int j = 0; j < image.height; ++j) {
+    const size_t row = static_cast<size_t>(j) * static_cast<size_t>(image.width);
     const float py = static_cast<float>(j) + 0.5f - centreY;
+    const auto [insideFrom, insideTo] = inside(py);
     const Rgba fill =
         gradient ? mix(fillTop, fillBottom, std::clamp(py / params.height + 0.5f, 0.f, 1.f))
                  : fillTop;
     for (int i = 0; i < image.width; ++i) {
+      uint32_t& out = pixels[row + static_cast<size_t>(i)];
+      if (i > insideFrom && i <= insideTo) {
+        out = pixels[row + static_cast<size_t>(insideFrom)];
+        continue;
+      }
       const float px = static_cast<float>(i) + 0.5f - centreX;
       const float d = !sharp || glow.a > 0 ? distance(px, py) : 0;
       Paint paint;
@@ -161,8 +189,6 @@ ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixe
                                  : coverage(d, -halfStroke, halfStroke));
       }
 
-      uint32_t& out = pixels[static_cast<size_t>(j) * static_cast<size_t>(image.width) +
-                             static_cast<size_t>(i)];
       if (params.multiply) {
         // 1 - alpha * (1 - colour), from premultiplied values.
         const float o = params.opacity;

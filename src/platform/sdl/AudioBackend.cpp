@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/sdl/SdlClock.h"
+
 namespace pads {
 namespace {
 
@@ -31,6 +33,10 @@ void SdlAudioBackend::resume(SDL_AudioDeviceID device) {
 
 void SdlAudioBackend::close(SDL_AudioDeviceID device) {
   SDL_CloseAudioDevice(device);
+}
+
+double SdlAudioBackend::callbackMs() const {
+  return clock_.preciseMs();
 }
 
 std::string SdlAudioBackend::error() {

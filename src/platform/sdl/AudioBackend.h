@@ -6,6 +6,8 @@
 
 namespace pads {
 
+class SdlClock;
+
 // The SDL audio calls behind SdlAudioDevice, so that a test can stand in for the sound card,
 // take it away, bring it back, and make it fail. App thread only; the callback given in open()
 // runs on the device's own thread from resume() until close() returns.
@@ -31,11 +33,17 @@ class AudioBackend {
   // for every open), so that retries say nothing the program has not said once. Called while
   // the subsystem is stopped.
   virtual void quietLibraries() = 0;
+  // The steady time on the platform's clock, in milliseconds: when the device asked for the
+  // block being rendered. Called from the device's thread, in the callback: wait-free, and
+  // allocates nothing.
+  virtual double callbackMs() const = 0;
 };
 
 // The real SDL calls.
 class SdlAudioBackend final : public AudioBackend {
  public:
+  // `clock` must outlive the backend.
+  explicit SdlAudioBackend(const SdlClock& clock) : clock_(clock) {}
   bool init() override;
   void quit() override;
   SDL_AudioDeviceID open(const SDL_AudioSpec& want, SDL_AudioSpec& got) override;
@@ -44,8 +52,10 @@ class SdlAudioBackend final : public AudioBackend {
   std::string error() override;
   std::string driver() override;
   void quietLibraries() override;
+  double callbackMs() const override;
 
  private:
+  const SdlClock& clock_;
   bool quiet_ = false;
 };
 

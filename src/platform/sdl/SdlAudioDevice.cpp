@@ -63,8 +63,6 @@ bool SdlAudioDevice::open(double nowMs) {
   want.samples = static_cast<Uint16>(bufferFrames_);
   want.callback = &SdlAudioDevice::render;
   want.userdata = this;
-  // No callback runs while no device is open.
-  renderedFrames_.store(0, std::memory_order_relaxed);
   got_ = SDL_AudioSpec{};
   device_ = backend_.open(want, got_);
   if (device_ == 0) return false;
@@ -72,8 +70,9 @@ bool SdlAudioDevice::open(double nowMs) {
   openedMs_ = nowMs;
   lasted_ = false;
   // A file or nothing at all has no deadline to miss.
-  watched_ = !byHand_ && got_.samples < kMaxGrownFrames && driver_ != "disk" && driver_ != "dummy";
-  underruns_.restart(got_.samples);
+  hasClock_ = driver_ != "disk" && driver_ != "dummy";
+  watched_ = !byHand_ && got_.samples < kMaxGrownFrames && hasClock_;
+  underruns_.restart();
   if (started_) backend_.resume(device_);
   return true;
 }
@@ -100,10 +99,18 @@ void SdlAudioDevice::goSilent(double nowMs) {
 void SDLCALL SdlAudioDevice::render(void* self, Uint8* stream, int bytes) {
   auto& device = *static_cast<SdlAudioDevice*>(self);
   const int frames = bytes / static_cast<int>(sizeof(float) * kChannels);
+  const double askedMs = device.backend_.callbackMs();
   device.mixer_.render(reinterpret_cast<float*>(stream), frames);
-  // This thread is the counter's only writer.
-  device.renderedFrames_.store(device.renderedFrames_.load(std::memory_order_relaxed) + frames,
-                               std::memory_order_release);
+  // This thread is the only writer.
+  device.taken_.write(device.taken_.read().frames + frames, askedMs);
+}
+
+std::optional<SdlAudioDevice::Reading> SdlAudioDevice::reading() const {
+  // A file or nothing at all keeps no time of its own: the disk driver's pace is a rounded
+  // sleep.
+  if (device_ != 0 && !hasClock_) return std::nullopt;
+  const Taken taken = taken_.read();
+  return Reading{taken.frames, taken.ms};
 }
 
 void SdlAudioDevice::start(double nowMs) {
@@ -126,6 +133,8 @@ void SdlAudioDevice::keepTime(double nowMs) {
     const int n = static_cast<int>(std::min<int64_t>(kScratchFrames, due - silentFrames_));
     mixer_.render(scratch_.data(), n);
     silentFrames_ += n;
+    // No callback runs while no device is open.
+    taken_.write(taken_.read().frames + n, nowMs);
   }
   if (nowMs < nextTryMs_) return;
   nextTryMs_ = nowMs + pauseMs_;
@@ -150,8 +159,9 @@ void SdlAudioDevice::noteLasting(double nowMs) {
 }
 
 void SdlAudioDevice::watchUnderruns(double nowMs) {
-  if (!watched_ || !underruns_.ranDry(nowMs, renderedFrames_.load(std::memory_order_acquire)))
-    return;
+  if (!watched_) return;
+  const Taken taken = taken_.read();
+  if (!underruns_.ranDry(nowMs, taken.frames, taken.ms)) return;
   const int ranDryAt = got_.samples;
   bufferFrames_ = std::min(std::max<int>(bufferFrames_, got_.samples) * 2, kMaxGrownFrames);
   // Closing joins the device's thread, so the mixer is rendered from one thread at a time.

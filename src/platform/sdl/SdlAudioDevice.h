@@ -20,8 +20,9 @@ class Mixer;
 // The mixer's way out: the default output device at the program's format (48 kHz stereo
 // float; SDL converts if the hardware differs), in 256-frame blocks unless the device runs
 // dry or LOOPPADS_AUDIO_FRAMES says otherwise. The device's thread only calls Mixer::render
-// and stores the count of frames rendered in an atomic: it allocates nothing, locks nothing,
-// waits for nothing.
+// and publishes the count of frames rendered with the moment the device asked for them
+// (Taken, a sequence lock it alone writes): it allocates nothing, locks nothing, waits for
+// nothing. Those two are the device's clock, which musical time follows (reading()).
 //
 // Without a device (no audio driver starts, none opens, or the one in use went away) the
 // program runs silent: the main loop renders the mixer into a scratch buffer as time passes,
@@ -37,8 +38,8 @@ class Mixer;
 // the tries say nothing; once one has played for a second it is said to be back, and the
 // pause is half a second again.
 //
-// While it plays, the frames rendered are set against the clock (UnderrunWatch): when the
-// device runs dry the buffer doubles, up to 1024 frames, by closing and opening it again. A
+// While it plays, the frames rendered are set against the moments the device asked for them
+// (UnderrunWatch): when the device runs dry, for however short a time, the buffer doubles, up to 1024 frames, by closing and opening it again. A
 // size set by hand (LOOPPADS_AUDIO_FRAMES, 64 to 8192 frames) is kept; a bad value is said
 // and the default used. The disk and dummy drivers, which have no deadline to miss, are not
 // watched.
@@ -80,6 +81,16 @@ class SdlAudioDevice {
   void deviceAdded(double nowMs);
 
   bool playing() const { return device_ != 0; }
+  // The sound's clock: by steady time `takenMs` (the platform clock's milliseconds) the mixer
+  // had rendered `frames` frames in all, through every device opened and the silent clock, so
+  // the count goes on from one device to the next and stands still while none renders (a
+  // device opening, a dry spell), as the loops do.
+  struct Reading {
+    int64_t frames;
+    double takenMs;
+  };
+  // The newest reading; none on the disk and dummy drivers, whose pace is no sound card's.
+  std::optional<Reading> reading() const;
   // The buffer size asked of the device, in frames.
   int bufferFrames() const { return bufferFrames_; }
 
@@ -126,10 +137,44 @@ class SdlAudioDevice {
   double silentSinceMs_ = 0;
   int64_t silentFrames_ = 0;
   bool watched_ = false;
+  bool hasClock_ = false;  // the driver plays in a sound card's time
   UnderrunWatch underruns_;
-  std::atomic<int64_t> renderedFrames_{0};  // written by the device's thread only
+  // The frames the mixer has rendered, and when the device (or the silent clock) asked for the
+  // last of them: written by the device's thread, or by the silent clock while no callback
+  // runs, and read by the app thread. A sequence lock: the writer never waits; a reader that overlaps a write
+  // reads again.
+  struct Taken {
+    int64_t frames = 0;
+    double ms = 0;
+  };
+  class TakenFrames {
+   public:
+    void write(int64_t frames, double ms) {
+      const uint32_t s = sequence_.load(std::memory_order_relaxed);
+      sequence_.store(s + 1, std::memory_order_relaxed);
+      std::atomic_thread_fence(std::memory_order_release);
+      frames_.store(frames, std::memory_order_relaxed);
+      ms_.store(ms, std::memory_order_relaxed);
+      sequence_.store(s + 2, std::memory_order_release);
+    }
+    Taken read() const {
+      for (;;) {
+        const uint32_t before = sequence_.load(std::memory_order_acquire);
+        const Taken taken{frames_.load(std::memory_order_relaxed), ms_.load(std::memory_order_relaxed)};
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1) == 0 && sequence_.load(std::memory_order_relaxed) == before) return taken;
+      }
+    }
+
+   private:
+    std::atomic<uint32_t> sequence_{0};
+    std::atomic<int64_t> frames_{0};
+    std::atomic<double> ms_{0};
+    static_assert(std::atomic<int64_t>::is_always_lock_free);
+    static_assert(std::atomic<double>::is_always_lock_free);
+  };
+  TakenFrames taken_;
   std::array<float, kScratchFrames * kChannels> scratch_{};
-  static_assert(std::atomic<int64_t>::is_always_lock_free);
 };
 
 }  // namespace pads

@@ -64,6 +64,7 @@ int SdlPlatform::run(std::function<void()> startup) {
     waitForWork();
     // The silent clock plays up to now what was committed before anything new is handled.
     audio_->keepTime(clock_.preciseMs());
+    followSound();
     if (!framesAsleep_ && clock_.preciseMs() >= nextFrameMs_) {
       step();
       // Frames keep their cadence; after a stall they go on from now rather than catch up in
@@ -92,12 +93,26 @@ void SdlPlatform::step() {
   framesAsleep_ = !drew && !mixer_.sounding() && !system_.focusedField();
 }
 
+void SdlPlatform::followSound() {
+  const double now = clock_.preciseMs();
+  // The mixer's frames count on from one device to the next: one clock for the program's life.
+  constexpr uint64_t kMixer = 1;
+  if (const auto reading = audio_->reading())
+    clock_.sound().follow(now, kMixer, reading->frames, std::min(reading->takenMs, now));
+  else
+    clock_.sound().standIn(now);
+}
+
 void SdlPlatform::waitForWork() {
   constexpr double kNever = std::numeric_limits<double>::infinity();
-  // The next frame (unless frames sleep), the next timer, the sound device's next step.
+  // The next frame (unless frames sleep), the next timer, the sound device's next step. Timers
+  // keep musical time, which runs at most 1% faster than the steady clock, and slower only
+  // while it holds back after a dry spell: a wait that ends early only finds nothing due and
+  // waits again.
   double until = framesAsleep_ ? kNever : nextFrameMs_;
   const auto due = scheduler_.nextDue();
-  if (due) until = std::min(until, static_cast<double>(*due));
+  const double musicAheadMs = clock_.preciseMusicMs() - clock_.preciseMs();
+  if (due) until = std::min(until, static_cast<double>(*due) - musicAheadMs);
   until = std::min(until, audio_->nextDueMs().value_or(kNever));
   if (midiScans()) until = std::min(until, nextMidiScanMs_);
   // Rounded up: waking a fraction early would only find nothing due and wait again.
@@ -111,7 +126,7 @@ void SdlPlatform::waitForWork() {
   } else {
     event = SDL_PollEvent(nullptr) != 0;
   }
-  if (framesAsleep_ && (event || (due && *due <= clock_.preciseMs()))) {
+  if (framesAsleep_ && (event || (due && *due <= clock_.preciseMusicMs()))) {
     framesAsleep_ = false;
     nextFrameMs_ = std::min(nextFrameMs_, clock_.preciseMs());
   }
@@ -149,6 +164,21 @@ void SdlPlatform::handleEvents() {
   updateCursor();
 }
 
+bool SdlPlatform::pasted(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym != SDLK_v) return false;
+  if (key.type == SDL_KEYUP || key.repeat) {
+    // The key of a paste the program took plays nothing, its release and repeats neither.
+    const bool held = pasteHeld_;
+    if (key.type == SDL_KEYUP) pasteHeld_ = false;
+    return held;
+  }
+  if (!(key.keysym.mod & KMOD_CTRL) || !SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  pasteHeld_ = text && system_.linkText(text, true);
+  SDL_free(text);
+  return pasteHeld_;
+}
+
 void SdlPlatform::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
@@ -180,6 +210,10 @@ void SdlPlatform::handle(const SDL_Event& event) {
       return;
     case SDL_AUDIODEVICEADDED:
       if (!event.adevice.iscapture) audio_->deviceAdded(clock_.preciseMs());
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      if (!pasted(event.key)) input_.handle(event);
       return;
     default:
       if (event.type == midiEvent_) {

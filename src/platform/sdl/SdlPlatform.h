@@ -37,8 +37,9 @@ class SdlWindow;
 // before anything appears on screen. run() opens the window and the sound device, shows the
 // first frame, calls the startup action and loops until the program ends.
 //
-// The loop paces frames itself at the display's refresh rate (presenting never waits for the
-// display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame, the next
+// Timers and frames keep musical time (Clock::musicMs), which follows the sound device's
+// frames while one plays. The loop paces frames itself at the display's refresh rate
+// (presenting never waits for the display). Between frames it sleeps in SDL_WaitEventTimeout until the next frame, the next
 // timer due or the sound device's next step (SdlAudioDevice::nextDueMs), whichever is sooner,
 // so timers keep their own time rather than the frame's, and input is handled the moment it
 // arrives. A frame that draws nothing while nothing sounds (Mixer::sounding) and no caret
@@ -73,9 +74,14 @@ class SdlPlatform {
 
  private:
   bool ending() const { return system_.ending(); }
+  // Musical time follows the sound device's newest reading, or the steady clock without one.
+  void followSound();
   void waitForWork();
   void handleEvents();
   void handle(const SDL_Event& event);
+  // Ctrl+V with a jam link on the clipboard: the program takes the link (LifeState::linkText())
+  // and the key plays nothing. Returns whether the key event was taken.
+  bool pasted(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& event);
   void runDueTimers() { steps_.runDueTimers(); }
   // Looks for controllers come and gone, when a look is due.
@@ -104,6 +110,7 @@ class SdlPlatform {
   double framePeriodMs_ = 0;
   double nextFrameMs_ = 0;
   bool framesAsleep_ = false;
+  bool pasteHeld_ = false;  // a Ctrl+V the program took is down
 
   // The pad controllers: `controllers_` is `midi_` where the program is built with RtMidi.
   uint32_t midiEvent_ = 0;
@@ -111,7 +118,7 @@ class SdlPlatform {
   RtMidiPort* controllers_ = nullptr;
   double nextMidiScanMs_ = 0;
 
-  SdlAudioBackend audioBackend_;
+  SdlAudioBackend audioBackend_{clock_};
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<SdlSceneRenderer> renderer_;

@@ -41,6 +41,10 @@ void SdlSystemServices::keepAwake() {
   SDL_DisableScreenSaver();
 }
 
+SystemServices::Shared SdlSystemServices::shareLink(std::string_view link) {
+  return SDL_SetClipboardText(std::string(link).c_str()) == 0 ? Shared::Copied : Shared::Failed;
+}
+
 void SdlSystemServices::showSoftKeyboard(Element& field) {
   const Rect r = field.screenRect();
   const Point topLeft = windowView_.toArea({r.x, r.y});

@@ -24,6 +24,8 @@ class SdlSystemServices : public LifeState {
 
   void openAddress(std::string_view address, bool newWindow) override;
   void keepAwake() override;
+  // The clipboard (SDL_SetClipboardText): a desktop has no share sheet.
+  Shared shareLink(std::string_view link) override;
 
   // The window is open: apply what was asked before it was.
   void windowOpened();

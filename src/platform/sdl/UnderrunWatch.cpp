@@ -14,9 +14,8 @@ constexpr double kDriftFramesPerMs = kFramesPerMs * 1000e-6;
 
 }  // namespace
 
-void UnderrunWatch::restart(int bufferFrames) {
+void UnderrunWatch::restart() {
   *this = UnderrunWatch{};
-  slackFrames_ = 2.0 * bufferFrames + 10 * kFramesPerMs;
 }
 
 void UnderrunWatch::startOver() {
@@ -25,44 +24,45 @@ void UnderrunWatch::startOver() {
   hasFloor_ = false;
 }
 
-bool UnderrunWatch::ranDry(double nowMs, int64_t frames) {
-  if (lastFramesMs_ < 0 || frames != lastFrames_) {
+bool UnderrunWatch::ranDry(double nowMs, int64_t frames, double takenMs) {
+  const bool moved = lastFramesMs_ < 0 || frames != lastFrames_;
+  if (moved) {
     lastFrames_ = frames;
     lastFramesMs_ = nowMs;
   } else if (nowMs - lastFramesMs_ >= kWindowMs) {
     startOver();  // the device asks for nothing: paused, or not started yet
     return false;
   }
-  if (frames == 0) return false;
+  if (frames == 0 || !moved) return false;  // no callback since the last call
   if (!settling_) {
     settling_ = true;
-    settledMs_ = nowMs + kSettleMs;
+    settledMs_ = takenMs + kSettleMs;
   }
-  if (nowMs < settledMs_) return false;
+  if (takenMs < settledMs_) return false;
   if (!measuring_) {
     measuring_ = true;
-    originMs_ = nowMs;
+    originMs_ = takenMs;
     originFrames_ = frames;
-    windowStartMs_ = nowMs;
+    windowStartMs_ = takenMs;
     windowLow_ = 0;
     return false;
   }
   const double deficit =
-      (nowMs - originMs_) * kFramesPerMs - static_cast<double>(frames - originFrames_);
+      (takenMs - originMs_) * kFramesPerMs - static_cast<double>(frames - originFrames_);
   windowLow_ = std::min(windowLow_, deficit);
-  if (nowMs - windowStartMs_ < kWindowMs) return false;
+  if (takenMs - windowStartMs_ < kWindowMs) return false;
   const double low = windowLow_;
-  windowStartMs_ = nowMs;
+  windowStartMs_ = takenMs;
   windowLow_ = deficit;
   if (!hasFloor_) {
     hasFloor_ = true;
     floor_ = low;
-    floorMs_ = nowMs;
+    floorMs_ = takenMs;
     return false;
   }
-  floor_ = std::min(low, floor_ + kDriftFramesPerMs * (nowMs - floorMs_));
-  floorMs_ = nowMs;
-  if (low - floor_ <= slackFrames_) return false;
+  floor_ = std::min(low, floor_ + kDriftFramesPerMs * (takenMs - floorMs_));
+  floorMs_ = takenMs;
+  if (low - floor_ <= kSlackFrames) return false;
   floor_ = low;
   return true;
 }

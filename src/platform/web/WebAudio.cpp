@@ -3,6 +3,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@ EM_JS(void, looppads_open_audio, (), { LoopPads.openAudio(); });
 EM_JS(void, looppads_send_state, (const uint32_t* words, int count),
       { LoopPads.sendState(words, count); });
 EM_JS(void, looppads_close_audio, (), { LoopPads.closeAudio(); });
+EM_JS(void, looppads_audio_frames, (double* out), { LoopPads.audioFrames(out); });
 
 namespace pads {
 
@@ -32,6 +34,14 @@ void WebAudio::open(Mixer& mixer, std::function<void()> onReadings) {
   const size_t words = mixwire::wordsFor(static_cast<size_t>(mixer.voiceCount()));
   outbox.resize(words);
   inbox.resize(words);
+  // The audio context's own clock counts the frames its worklet has rendered. A state reaches
+  // the worklet by message, so what it changes is heard a few 128-frame blocks from then.
+  // While the context does not run its count stands where it stopped.
+  mixer.setFrameSource([] {
+    static int64_t last = 0;
+    if (const std::optional<Frames> played = frames()) last = played->frames;
+    return last;
+  });
   looppads_open_audio();
 }
 
@@ -41,6 +51,14 @@ void WebAudio::send() {
   if (!state) return;
   const size_t words = mixwire::writeState(*state, outbox.data());
   looppads_send_state(outbox.data(), static_cast<int>(words));
+}
+
+std::optional<WebAudio::Frames> WebAudio::frames() {
+  if (!playing) return std::nullopt;
+  double out[2] = {-1, 0};
+  looppads_audio_frames(out);
+  if (out[0] < 0) return std::nullopt;
+  return Frames{static_cast<int64_t>(out[0]), out[1]};
 }
 
 void WebAudio::close() {

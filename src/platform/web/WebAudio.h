@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pads {
 
@@ -23,6 +25,14 @@ class WebAudio {
   static void open(Mixer& mixer, std::function<void()> heard);
   // Posts the mixer's newest state, if one was committed since the last call.
   static void send();
+  // The frames the worklet has played (the context's own clock, which runs only while the
+  // worklet renders), and by when: a moment on the browser's performance clock
+  // (emscripten_get_now()); none while the context does not run.
+  struct Frames {
+    int64_t frames;
+    double atMs;
+  };
+  static std::optional<Frames> frames();
   // Stops the sound for good: the context is closed.
   static void close();
 };

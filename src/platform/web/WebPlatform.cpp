@@ -43,13 +43,26 @@ void WebPlatform::run(const std::function<void()>& startup) {
   renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs(),
                  pixelsPerCssPixel_);
 
+  followSound();
   steps_.event(startup);
+  steps_.event([this] { system_.pageOpened(); });
   running_ = true;
   afterWork();
   wakeFrames();
 }
 
+void WebPlatform::followSound() {
+  const double now = clock_.preciseMs();
+  // One context for the page's life: its frames count from when it started.
+  constexpr uint64_t kContext = 1;
+  if (const auto played = WebAudio::frames())
+    clock_.sound().follow(now, kContext, played->frames, std::min(clock_.msAt(played->atMs), now));
+  else
+    clock_.sound().standIn(now);
+}
+
 bool WebPlatform::step() {
+  followSound();
   if (!steps_.frame()) return false;
   updateView();
   updateCursor();
@@ -77,6 +90,7 @@ const Element* WebPlatform::fingerAt(double cssX, double cssY) {
 
 void WebPlatform::event(const std::function<void()>& handle) {
   if (!running_) return;
+  followSound();
   steps_.event(handle);
   updateCursor();
   afterWork();
@@ -100,7 +114,10 @@ void WebPlatform::wakeForTimers() {
   timeout_ = 0;
   if (!due) return;
   // Rounded up: waking a fraction early would only find nothing due and wait again.
-  const double wait = std::max(0.0, std::ceil(static_cast<double>(*due) - clock_.preciseMs()));
+  // Musical time runs at most 1% faster than the steady clock, and slower only while it holds
+  // back after a dry spell: a timeout that ends early only finds nothing due and waits again.
+  const double wait =
+      std::max(0.0, std::ceil(static_cast<double>(*due) - clock_.preciseMusicMs()));
   timeoutDue_ = *due;
   timeout_ = emscripten_set_timeout(onTimeout, wait, this);
 }
@@ -163,6 +180,7 @@ void WebPlatform::onTimeout(void* self) {
   auto& platform = *static_cast<WebPlatform*>(self);
   platform.timeout_ = 0;
   if (!platform.running_ || platform.ending()) return;
+  platform.followSound();
   platform.steps_.runDueTimers();
   platform.afterWork();
   platform.wakeFrames();

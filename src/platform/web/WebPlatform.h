@@ -68,6 +68,9 @@ class WebPlatform final : private InputSink {
  private:
   void event(const std::function<void()>& handle) override;
   bool ending() const { return system_.ending(); }
+  // Musical time follows the worklet's frames, or the steady clock while the context does not
+  // run.
+  void followSound();
   void afterWork();
   void wakeForTimers();
   // Asks for animation frames again, if they had stopped.

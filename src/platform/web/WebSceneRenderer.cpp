@@ -9,8 +9,8 @@
 // The canvas side, in the page script (page/looppads-page.js).
 EM_JS(double, looppads_measure_text, (const char* text, int length, int pixels, int bold),
       { return LoopPads.measureText(UTF8ToString(text, length), pixels, bold); });
-EM_JS(void, looppads_shape_image, (int id, const uint32_t* argb, int width, int height),
-      { LoopPads.shapeImage(id, argb, width, height); });
+EM_JS(void, looppads_shape_image, (int id, const uint8_t* rgba, int width, int height),
+      { LoopPads.shapeImage(id, rgba, width, height); });
 EM_JS(void, looppads_label_text, (int id, const char* text, int length),
       { LoopPads.labelText(id, UTF8ToString(text, length)); });
 EM_JS(void, looppads_clear, (int width, int height), { LoopPads.clear(width, height); });
@@ -19,7 +19,7 @@ EM_JS(void, looppads_add_area, (int x, int y, int width, int height),
       { LoopPads.addArea(x, y, width, height); });
 EM_JS(void, looppads_clip_areas, (), { LoopPads.clipAreas(); });
 EM_JS(void, looppads_end_areas, (), { LoopPads.endAreas(); });
-EM_JS(void, looppads_show_main, (), { LoopPads.showMain(); });
+EM_JS(void, looppads_show_main, (double cssPerPixel), { LoopPads.showMain(cssPerPixel); });
 EM_JS(void, looppads_draw_shape, (int id, int x, int y, double alpha, int blend),
       { LoopPads.drawShape(id, x, y, alpha, blend); });
 EM_JS(void, looppads_draw_label,
@@ -63,7 +63,7 @@ bool WebSceneRenderer::draw(const Scene& scene, Color background, const Letterbo
     }
     looppads_end_areas();
   }
-  if (!areas.empty()) looppads_show_main();
+  if (!areas.empty()) looppads_show_main(1 / pixelsPerCssPixel);
   // Layers are drawn only when they change; showing them is the compositor's work.
   const std::vector<DrawOp>& ops = list_.layerOps();
   for (const DrawLayer& layer : list_.layers()) {
@@ -101,7 +101,17 @@ float WebSceneRenderer::measure(std::string_view line, int pixels, bool bold) {
 }
 
 void WebSceneRenderer::shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) {
-  looppads_shape_image(id, argb, image.width, image.height);
+  // The canvas takes the bytes R, G, B, A as they lie here.
+  const size_t pixels = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  rgba_.resize(4 * pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t p = argb[i];
+    rgba_[4 * i] = static_cast<uint8_t>(p >> 16);
+    rgba_[4 * i + 1] = static_cast<uint8_t>(p >> 8);
+    rgba_[4 * i + 2] = static_cast<uint8_t>(p);
+    rgba_[4 * i + 3] = static_cast<uint8_t>(p >> 24);
+  }
+  looppads_shape_image(id, rgba_.data(), image.width, image.height);
 }
 
 void WebSceneRenderer::textChanged(int id, std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/scene/Look.h"
 #include "platform/screen/DrawList.h"
@@ -13,7 +14,8 @@ class Element;
 class Scene;
 
 // Replays the screen's draw list into the page's canvases. The main surface is a 2D canvas of
-// the page's, shown on the stage after each frame that paints it. Only what changed is drawn:
+// the page's, shown in tiles on the stage: after a frame that paints it, the tiles it painted
+// are shown again, the others kept as they were. Only what changed is drawn:
 // the canvas is clipped to the areas to paint, which are filled with the background, and the
 // ops that meet any of them are drawn again, each once; a frame where nothing changed makes no
 // canvas call at all. Each layer is a small canvas of its own over the stage, drawn when its
@@ -39,6 +41,7 @@ class WebSceneRenderer final : private DrawTarget {
   void replay(const DrawOp& op);
 
   DrawList list_;
+  std::vector<uint8_t> rgba_;  // a shape's pixels on their way to the page
 };
 
 }  // namespace pads

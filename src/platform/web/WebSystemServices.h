@@ -20,6 +20,9 @@ class WebSystemServices : public LifeState {
 
   void openAddress(std::string_view address, bool newWindow) override;
   void keepAwake() override;
+  Shared shareLink(std::string_view link) override;
+  // The page has started: the address it was opened at goes to the link text action.
+  void pageOpened();
 
  private:
   void showSoftKeyboard(Element& field) override;

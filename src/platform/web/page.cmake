@@ -11,7 +11,8 @@ target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_sounds_loaded
     _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
-    _looppads_test_finger _looppads_midi_inbox _looppads_midi_in _looppads_midi_connected)
+    _looppads_test_finger _looppads_page_address
+    _looppads_midi_inbox _looppads_midi_in _looppads_midi_connected)
 string(REPLACE ";" "," web_exports "${web_exports}")
 target_link_options(looppads PRIVATE
   # The program and its pictures; the sounds live in the audio worklet's memory.
@@ -33,7 +34,8 @@ set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
 # has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
 # has an audio worklet runs.
 add_executable(mixer_worklet platform/web/worklet/MixerWorklet.cpp platform/audio/MixEngine.cpp
-  platform/audio/Voice.cpp platform/audio/Limiter.cpp platform/audio/MixWire.cpp)
+  platform/audio/Voice.cpp platform/audio/BusLeveller.cpp platform/audio/Limiter.cpp
+  platform/audio/MixWire.cpp)
 target_include_directories(mixer_worklet PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions)
 set_target_properties(mixer_worklet PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${site})

@@ -15,6 +15,7 @@ class NoSystem : public LifeState {
  public:
   void openAddress(std::string_view, bool) override {}
   void keepAwake() override {}
+  Shared shareLink(std::string_view) override { return Shared::Failed; }
 
  private:
   void showSoftKeyboard(Element&) override {}

@@ -15,6 +15,7 @@ class RecordingLife : public LifeState {
  public:
   void openAddress(std::string_view, bool) override {}
   void keepAwake() override {}
+  Shared shareLink(std::string_view) override { return Shared::Failed; }
   std::vector<std::string> shown;
 
  private:

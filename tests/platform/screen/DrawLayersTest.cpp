@@ -226,6 +226,13 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
       // The stutter buttons lie just outside the pads, clear of the meters' glow.
       {"stutter", touch("studderControl")},
       {"stutter, levels", nothing, 0.45f, 0.2f},
+      {"knobs stutter",
+       [](Screens& s) {
+         for (int n = 1; n <= 8; ++n) s.touch("studderHold.blinker" + std::to_string(n));
+         s.platform.advance(100);
+       }},
+      {"knobs flip", [](Screens& s) { s.platform.advance(100); }},
+      {"knobs flip back", [](Screens& s) { s.platform.advance(100); }},
       {"menu", [](Screens& s) { s.platform.tap("showmenu"); }},
       {"menu over pads", [](Screens& s) { s.element("play_mc").setX(20), s.element("play_mc").setY(60); }},
       {"menu closed", [](Screens& s) { s.platform.tap("showmenu"); }},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,24 +42,53 @@ bool covered(const std::vector<PixelRect>& damage, const PixelRect& r, const Pix
   return false;
 }
 
+// A frame's ops and its layers.
+struct Frame {
+  std::vector<DrawOp> ops, layerOps;
+  std::vector<DrawLayer> layers;
+  explicit Frame(const DrawList& list)
+      : ops(list.ops()), layerOps(list.layerOps()), layers(list.layers()) {}
+};
+
+// The rectangle of a layer that shows `op` whole, if any.
+const PixelRect* layerHolding(const Frame& frame, const DrawOp& op) {
+  for (const DrawLayer& layer : frame.layers)
+    for (size_t k = layer.first; k < layer.first + layer.count; ++k) {
+      const DrawOp& o = frame.layerOps[k];
+      if (o.order == op.order && o.kind == op.kind && layer.rect.clipped(op.bounds) == op.bounds)
+        return &layer.rect;
+    }
+  return nullptr;
+}
+
+bool layerAt(const Frame& frame, const PixelRect& r) {
+  return std::any_of(frame.layers.begin(), frame.layers.end(),
+                     [&](const DrawLayer& layer) { return layer.rect == r; });
+}
+
 // Everything that changed between two frames lies within the damage, where it was and where it
-// is: an op gone, come or changed.
-void expectDamageCovers(const std::vector<DrawOp>& before, const DrawList& list,
-                        const std::string& step) {
+// is: an op gone, come or changed. An op that a layer showed whole, where a layer still is,
+// never showed on the main surface there.
+void expectDamageCovers(const Frame& before, const DrawList& list, const std::string& step) {
+  const Frame now(list);
   const auto sameOf = [](const std::vector<DrawOp>& ops, const DrawOp& op) -> const DrawOp* {
     for (const DrawOp& o : ops)
       if (o.order == op.order && o.kind == op.kind) return &o;
     return nullptr;
   };
-  for (const DrawOp& was : before) {
-    const DrawOp* now = sameOf(list.ops(), was);
-    if (now && *now == was) continue;
+  const auto onLayers = [](const Frame& in, const Frame& other, const DrawOp& op) {
+    const PixelRect* r = layerHolding(in, op);
+    return r && layerAt(other, *r);
+  };
+  for (const DrawOp& was : before.ops) {
+    const DrawOp* is = sameOf(now.ops, was);
+    if ((is && *is == was) || onLayers(before, now, was)) continue;
     EXPECT_TRUE(covered(list.damage(), was.bounds, list.stage())) << step << ": op " << was.order;
   }
-  for (const DrawOp& now : list.ops()) {
-    const DrawOp* was = sameOf(before, now);
-    if (was && *was == now) continue;
-    EXPECT_TRUE(covered(list.damage(), now.bounds, list.stage())) << step << ": op " << now.order;
+  for (const DrawOp& is : now.ops) {
+    const DrawOp* was = sameOf(before.ops, is);
+    if ((was && *was == is) || onLayers(now, before, is)) continue;
+    EXPECT_TRUE(covered(list.damage(), is.bounds, list.stage())) << step << ": op " << is.order;
   }
 }
 
@@ -102,7 +132,7 @@ TEST(DrawList, TheDamageHoldsEveryChangeAndNoMore) {
   for (const auto& [name, act] : steps) {
     act();
     h.platform.frame();
-    const std::vector<DrawOp> before = h.list.ops();
+    const Frame before(h.list);
     h.update();
     EXPECT_FALSE(h.list.whole()) << name;
     expectDamageCovers(before, h.list, name);
@@ -126,6 +156,27 @@ TEST(DrawList, TheDamageHoldsEveryChangeAndNoMore) {
                         static_cast<int>(r.h * meters.view.scale) + 80});
   }
   for (const PixelRect& d : meters.list.damage()) EXPECT_EQ(d.clipped(pads), d);
+}
+
+// A stuttering knob flips between two places in the volume view: once it has been drawn at
+// both, each flip moves it with the pixels it has.
+TEST(DrawList, AShapeMovingBackAndForthIsRasterizedOnceAtEachPlace) {
+  Listed h;
+  for (int n = 1; n <= 8; ++n) h.touchPad(n);
+  h.touch("vcontrol");
+  h.touch("studderControl");
+  for (int n = 1; n <= 8; ++n) h.touch("studderHold.blinker" + std::to_string(n));
+  h.touch("studderControl");
+  const auto tick = [&] {
+    h.platform.advance(100);
+    h.platform.frame();
+    return h.update();
+  };
+  tick();
+  tick();
+  const int shapes = h.target.shapes;
+  for (int k = 0; k < 6; ++k) EXPECT_TRUE(tick()) << "the knobs move at tick " << k;
+  EXPECT_EQ(h.target.shapes, shapes) << "nothing rasterized again";
 }
 
 }  // namespace

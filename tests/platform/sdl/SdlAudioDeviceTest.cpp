@@ -35,6 +35,7 @@ class FakeAudio final : public AudioBackend {
   int starts = 0;
   int opens = 0;
   int64_t framesPlayed = 0;
+  double nowMs = 0;  // the steady time the test plays at
 
   bool init() override {
     ++starts;
@@ -68,6 +69,7 @@ class FakeAudio final : public AudioBackend {
     EXPECT_FALSE(started_);
     quiet_ = true;
   }
+  double callbackMs() const override { return nowMs; }
 
   SDL_AudioDeviceID device() const { return device_; }
   int blockFrames() const { return want_.samples; }
@@ -314,6 +316,10 @@ struct DeviceRun {
   double rate = 1;
   std::function<bool(double ms)> stalled = never;
   std::function<bool(double ms)> paused = never;
+  // From this moment on, the device's thread is held until the device has gone without
+  // `dryFrames` frames it wanted (one dry spell of that length, give or take a step's 24).
+  double dryAtMs = -1;
+  int dryFrames = 0;
 };
 
 // Plays the card from 0 to `seconds` as a device would: it plays its frames from a buffer of
@@ -321,15 +327,22 @@ struct DeviceRun {
 // waits, silent, when the buffer runs dry. The main loop calls keepTime every 16 ms.
 void play(SdlAudioDevice& device, FakeAudio& card, int seconds, const DeviceRun& run) {
   double buffered = 0;
+  double missed = 0;  // frames the device wanted in its dry spell and did not have
   SDL_AudioDeviceID current = card.device();
   for (int step = 0; step <= seconds * 2000; ++step) {  // half milliseconds
     const double ms = step / 2.0;
+    card.nowMs = ms;
     if (card.device() != current) {
       current = card.device();
       buffered = 0;
     }
-    if (!run.paused(ms)) buffered = std::max(0.0, buffered - run.rate * kSampleRate / 2000.0);
-    if (current != 0 && !run.stalled(ms)) {
+    const bool dry = run.dryAtMs >= 0 && ms >= run.dryAtMs && missed < run.dryFrames;
+    if (!run.paused(ms)) {
+      const double wanted = run.rate * kSampleRate / 2000.0;
+      if (dry) missed += std::max(0.0, wanted - buffered);
+      buffered = std::max(0.0, buffered - wanted);
+    }
+    if (current != 0 && !run.stalled(ms) && !dry) {
       while (buffered <= card.blockFrames()) {
         card.play();
         buffered += card.blockFrames();
@@ -376,6 +389,7 @@ TEST(SdlAudioDevice, GrowsTheBufferOfADeviceThatRunsDry) {
        256,
        {}},
       {"callbacks 8 ms late ten times a second", {1, every(100, 8)}, 9, 512, {grown512}},
+      {"one dry spell of 64 frames (1.3 ms)", {1, never, never, 5000, 64}, 9, 512, {grown512}},
       {"callbacks 60 ms late twice a second", {1, every(500, 60)}, 9, 1024, {grown512, grown1024}},
       {"callbacks 60 ms late, the size set by hand", {1, every(500, 60)}, 9, 512, {}, "512"},
       {"callbacks 60 ms late on the disk driver", {1, every(500, 60)}, 9, 256, {}, nullptr, "disk"},

@@ -17,11 +17,9 @@ var LoopPads = (() => {
   const testing = query.has('test');
   // The browser tests hear what was played; a benchmark of the page opens it without that.
   const capturing = testing && !query.has('nocapture');
+  // The stage takes the toy's input; what it shows is drawn in tiles over it (see showMain).
   const canvas = document.getElementById('stage');
-  // The main surface is kept in an offscreen canvas and shown on the stage as a finished bitmap
-  // after each frame that paints it (see showMain).
   const missing = missingFeature();
-  const stage = missing ? null : canvas.getContext('bitmaprenderer');
   const main = missing ? null : new OffscreenCanvas(1, 1);
   const ctx = main && main.getContext('2d', { alpha: false });
   const keys = document.getElementById('keys');
@@ -342,10 +340,31 @@ var LoopPads = (() => {
     node.port.postMessage({ state }, [state.buffer]);
   }
 
+  // The frames the worklet has played, as the context counts them (its clock runs only while it
+  // renders), for the program's musical time, and the moment (performance.now()) they had been
+  // played by, into the Float64Array at `at`: the context's output timestamp where the browser
+  // gives one, its current time now otherwise. -1 frames while the context does not run.
+  function audioFrames(at) {
+    const out = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 2);
+    out[0] = -1;
+    if (ended || !node || audio.state !== 'running') return;
+    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
+    if (stamp && stamp.performanceTime > 0) {
+      out[0] = Math.round(stamp.contextTime * audio.sampleRate);
+      out[1] = stamp.performanceTime;
+    } else {
+      out[0] = Math.round(audio.currentTime * audio.sampleRate);
+      out[1] = performance.now();
+    }
+  }
+
+  // The sound is closed once, at the toy's end (the program's audio closes it, then the page
+  // that says it has ended): a context whose closing is under way still says it runs.
   function closeAudio() {
+    if (ended) return;
     ended = true;
     if (node) node.disconnect();
-    if (audio && audio.state !== 'closed') audio.close();
+    if (audio && audio.state !== 'closed') audio.close().catch(() => {});
   }
 
   // ---- drawing ----
@@ -358,21 +377,14 @@ var LoopPads = (() => {
   const ascent = 0.928;
   const lineHeight = 1.164;
 
-  function shapeImage(id, argb, width, height) {
+  // `rgba`: the program's memory where the shape's pixels lie, the bytes R, G, B, A each.
+  function shapeImage(id, rgba, width, height) {
     if (!width || !height) {
       shapes[id] = null;
       return;
     }
-    const from = Module.HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height);
-    const image = new ImageData(width, height);
-    const to = image.data;
-    for (let i = 0, j = 0; i < from.length; i++, j += 4) {
-      const p = from[i];
-      to[j] = (p >>> 16) & 255;
-      to[j + 1] = (p >>> 8) & 255;
-      to[j + 2] = p & 255;
-      to[j + 3] = p >>> 24;
-    }
+    // Read where they lie: the canvas copies them.
+    const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 4 * width * height), width, height);
     const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
     picture.width = width;
     picture.height = height;
@@ -387,11 +399,13 @@ var LoopPads = (() => {
     if (main.width !== width || main.height !== height) {
       main.width = width;
       main.height = height;
+      cutTiles(width, height);
     }
     ctx.globalAlpha = 1;
     ctx.globalCompositeOperation = 'source-over';
     ctx.fillStyle = '#000';
     ctx.fillRect(0, 0, width, height);
+    paintedTiles.fill(1);
   }
 
   // The damaged rectangles of a frame: each is filled with the background, and drawing is
@@ -406,6 +420,10 @@ var LoopPads = (() => {
 
   function addArea(x, y, width, height) {
     ctx.rect(x, y, width, height);
+    const right = Math.min(tileColumns, Math.ceil((x + width) / kTilePixels));
+    const bottom = Math.min(tileRows, Math.ceil((y + height) / kTilePixels));
+    for (let row = Math.max(0, Math.floor(y / kTilePixels)); row < bottom; row++)
+      for (let column = Math.max(0, Math.floor(x / kTilePixels)); column < right; column++) paintedTiles[row * tileColumns + column] = 1;
   }
 
   function clipAreas() {
@@ -417,16 +435,63 @@ var LoopPads = (() => {
     ctx.restore();
   }
 
-  // Shows the main surface as it now is. Handing its bitmap over empties the offscreen canvas,
-  // so the bitmap is first drawn back into it: the next frame paints only its areas on it.
-  // Shown so, the stage is the compositor's to keep as it is until the next such frame, where a
-  // 2D canvas on the page is handed to it again at every commit (every change of a layer).
-  function showMain() {
-    const frame = main.transferToImageBitmap();
-    ctx.globalAlpha = 1;
-    ctx.globalCompositeOperation = 'source-over';
-    ctx.drawImage(frame, 0, 0);
-    stage.transferFromImageBitmap(frame);
+  // The main surface is kept whole in `main` and shown in tiles: a grid of canvases under the
+  // layers, each handed a finished bitmap of its part of the surface after a frame that paints
+  // there. A painted frame so costs a copy of the tiles it touched; the others are the
+  // compositor's to keep as they are (where one 2D canvas on the page would be handed to it
+  // whole at every commit, every change of a layer).
+  const kTilePixels = 256;
+  const tiles = [];
+  let tileColumns = 0;
+  let tileRows = 0;
+  let paintedTiles = new Uint8Array(0);  // per tile: painted since it was last shown
+  let tileScale = 0;  // CSS pixels a device pixel, as the tiles are placed
+  const tileScratch = missing ? null : new OffscreenCanvas(kTilePixels, kTilePixels);
+  const tileCtx = tileScratch && tileScratch.getContext('2d', { alpha: false });
+
+  function cutTiles(width, height) {
+    tileColumns = Math.ceil(width / kTilePixels);
+    tileRows = Math.ceil(height / kTilePixels);
+    while (tiles.length < tileColumns * tileRows) {
+      const picture = document.createElement('canvas');
+      picture.className = 'tile';
+      (tiles.length ? tiles[tiles.length - 1].picture : canvas).after(picture);
+      tiles.push({ picture, ctx: picture.getContext('bitmaprenderer') });
+    }
+    tiles.forEach((tile, i) => {
+      tile.picture.hidden = i >= tileColumns * tileRows;
+      tile.x = (i % tileColumns) * kTilePixels;
+      tile.y = Math.floor(i / tileColumns) * kTilePixels;
+      tile.width = Math.min(kTilePixels, width - tile.x);
+      tile.height = Math.min(kTilePixels, height - tile.y);
+    });
+    paintedTiles = new Uint8Array(tileColumns * tileRows);
+    tileScale = 0;
+  }
+
+  // Shows the tiles that the frame painted; `k`: CSS pixels a device pixel. Sized in device
+  // pixels and scaled by k, as the layers are, each of a tile's pixels lands on one of the
+  // screen's.
+  function showMain(k) {
+    const placed = k === tileScale;
+    tileScale = k;
+    for (let i = 0; i < paintedTiles.length; i++) {
+      const tile = tiles[i];
+      if (!placed) {
+        const style = tile.picture.style;
+        style.width = tile.width + 'px';
+        style.height = tile.height + 'px';
+        style.transform = `matrix(${k}, 0, 0, ${k}, ${tile.x * k}, ${tile.y * k})`;
+      }
+      if (!paintedTiles[i]) continue;
+      paintedTiles[i] = 0;
+      if (tileScratch.width !== tile.width || tileScratch.height !== tile.height) {
+        tileScratch.width = tile.width;
+        tileScratch.height = tile.height;
+      }
+      tileCtx.drawImage(main, tile.x, tile.y, tile.width, tile.height, 0, 0, tile.width, tile.height);
+      tile.ctx.transferFromImageBitmap(tileScratch.transferToImageBitmap());
+    }
   }
 
   // Layers: a canvas each over the stage, kept by id, drawn only when its ops change, and
@@ -438,8 +503,8 @@ var LoopPads = (() => {
   let layersShown = 0;  // of this frame
   let layerFrame = 0;
 
-  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as the main
-  // surface is (see showMain).
+  // A layer is drawn in `scratch` and handed to its canvas as a finished bitmap, as a tile of
+  // the main surface is (see showMain).
   const scratch = missing ? null : new OffscreenCanvas(1, 1);
   const scratchCtx = scratch && scratch.getContext('2d');
   let drawnLayer = null;
@@ -565,9 +630,16 @@ var LoopPads = (() => {
   let askedFullScreen = false;
   let focusOnTouchEnd = false;
 
+  // Whether the browser lets sound start on this event: not on Escape (which closes the ad),
+  // nor on what it does not count as the user's.
+  function lets(event) {
+    if (event.type === 'keydown' && event.key === 'Escape') return false;
+    return !navigator.userActivation || navigator.userActivation.isActive;
+  }
+
   function answerGesture(event) {
     if (ended || !audio) return;
-    if (audio.state !== 'running' && audio.state !== 'closed') {
+    if (audio.state !== 'running' && audio.state !== 'closed' && lets(event)) {
       if (started) askForSound();
       else audio.resume().catch(() => {});
     }
@@ -618,6 +690,44 @@ var LoopPads = (() => {
   function keepAwake() {
     wantAwake = true;
     holdWakeLock();
+  }
+
+  // A link handed on: the system's share sheet where the browser has one (0), else the
+  // clipboard (1), else nothing (2). The share sheet may be cancelled; that is the user's say.
+  function shareLink(link) {
+    if (typeof navigator.share === 'function') {
+      navigator.share({ url: link }).catch(() => {});
+      return 0;
+    }
+    if (navigator.clipboard && typeof navigator.clipboard.writeText === 'function') {
+      navigator.clipboard.writeText(link).catch(() => copyByHand(link));
+      return 1;
+    }
+    return copyByHand(link) ? 1 : 2;
+  }
+
+  // Where the page has no clipboard access (a browser without it), a selected hidden text copied.
+  function copyByHand(link) {
+    const field = document.createElement('textarea');
+    field.value = link;
+    field.setAttribute('readonly', '');
+    field.style.position = 'fixed';
+    field.style.opacity = '0';
+    document.body.appendChild(field);
+    field.select();
+    let copied = false;
+    try {
+      copied = document.execCommand('copy');
+    } catch (e) {
+      copied = false;
+    }
+    field.remove();
+    return copied;
+  }
+
+  // The address the page was opened at, for a jam in its fragment.
+  function pageAddress() {
+    return location.href;
   }
 
   function focusKeys() {
@@ -723,7 +833,7 @@ var LoopPads = (() => {
     keys.blur();
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     canvas.hidden = true;
-    for (const layer of layers.values()) layer.picture.hidden = true;
+    for (const shown of [...tiles, ...layers.values()]) shown.picture.hidden = true;
     noSound.hidden = true;
     document.getElementById('ended').hidden = false;
   }
@@ -760,5 +870,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, midiOffered, openMidi, midiSend };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress, midiOffered, openMidi, midiSend };
 })();

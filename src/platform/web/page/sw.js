@@ -29,16 +29,23 @@ async function fetchChecked(path) {
   }
 }
 
+// A version that cannot be kept whole (a file missing, the phone's storage full) leaves no
+// cache behind: the old version goes on serving, and the next visit tries again.
 async function install() {
-  const cache = await caches.open(CACHE);
-  const responses = await Promise.all(
-    [...FILES, 'site.json'].map(async (path) => {
-      const response = path === 'site.json' ? await fetch(path, { cache: 'no-cache' }) : await fetchChecked(path);
-      if (!response.ok) throw new Error(`${path}: ${response.status}`);
-      return [path, response];
-    }),
-  );
-  await Promise.all(responses.map(([path, response]) => cache.put(new URL(path, scope).href, response)));
+  try {
+    const responses = await Promise.all(
+      [...FILES, 'site.json'].map(async (path) => {
+        const response = path === 'site.json' ? await fetch(path, { cache: 'no-cache' }) : await fetchChecked(path);
+        if (!response.ok) throw new Error(`${path}: ${response.status}`);
+        return [path, response];
+      }),
+    );
+    const cache = await caches.open(CACHE);
+    await Promise.all(responses.map(([path, response]) => cache.put(new URL(path, scope).href, response)));
+  } catch (e) {
+    await caches.delete(CACHE);
+    throw e;
+  }
 }
 
 self.addEventListener('install', (event) => {

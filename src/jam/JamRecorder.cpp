@@ -1,0 +1,108 @@
+#include "jam/JamRecorder.h"
+
+#include <algorithm>
+
+#include "controls/ColourSkins.h"
+#include "engine/PadBank.h"
+#include "keys/KeyPlay.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Timer.h"
+
+namespace pads {
+
+JamRecorder::JamRecorder(Scene& scene, const PadBank& bank, const ColourSkins& skins,
+                         const KeyPlay& keys)
+    : bank_(bank),
+      skins_(skins),
+      keys_(keys),
+      vcontrol_(scene.require("vcontrol")),
+      studderHold_(scene.require("studderHold")),
+      keyss_(scene.require("keyss")),
+      ring_(kCapacity) {}
+
+JamShot JamRecorder::take() const {
+  JamShot shot;
+  for (int n = 1; n <= kPadCount; ++n) {
+    const Pad& p = bank_.pad(n);
+    shot.pad(n) = {.myVolume = p.myVolume,
+                   .lit = p.gg->visible(),
+                   .volume = p.myTransform.volume,
+                   .knobY = p.knob->y(),
+                   .grooveY = p.groove->y(),
+                   .stuttering = p.blinktime && p.blinktime->running()};
+  }
+  shot.skin = skins_.i;
+  shot.volumeView = !vcontrol_.visible();
+  shot.stutterView = studderHold_.visible();
+  shot.keysView = keyss_.visible();
+  shot.loops = bank_.pad(1).channel;
+  shot.kicks = keys_.kicks;
+  shot.stomps = keys_.stomps;
+  return shot;
+}
+
+void JamRecorder::prepare() {
+  last_ = take();
+}
+
+void JamRecorder::append(const JamAction& action) {
+  if (count_ == kCapacity) fold(kCapacity / 4);
+  ring_[(head_ + count_) % kCapacity] = action;
+  ++count_;
+}
+
+void JamRecorder::fold(size_t count) {
+  count = std::min(count, count_);
+  for (size_t i = 0; i < count; ++i) applyToShot(base_, at(i));
+  head_ = (head_ + count) % kCapacity;
+  count_ -= count;
+  if (count_ > 0) startFrame_ = at(0).frame;
+}
+
+void JamRecorder::step(int64_t frame) {
+  JamShot now = take();
+  now.stopAll = stopAll_;
+  stopAll_ = false;
+  if (fresh_) {
+    // The playback's reset is where the new jam starts from, not a part of it.
+    fresh_ = false;
+    recording_ = false;
+    now.stopAll = false;
+    last_ = resetShot(last_);
+  }
+  if (!recording_) {
+    bool sounding = false;
+    for (const JamShot::PadShot& p : now.pads) sounding = sounding || p.myVolume == 1;
+    const bool starts = !(now.loops == last_.loops) && sounding;
+    if (!starts) {
+      last_ = now;
+      last_.stopAll = false;
+      return;
+    }
+    recording_ = true;
+    startFrame_ = frame;
+    base_ = last_;
+    head_ = count_ = 0;
+  }
+  diffShots(last_, now, frame, [this](const JamAction& a) { append(a); });
+  // Older than ten minutes: folded into where the jam starts.
+  size_t old = 0;
+  while (old < count_ && at(old).frame < frame - kKeptFrames) ++old;
+  if (old > 0) fold(old);
+}
+
+Jam JamRecorder::jam() const {
+  Jam jam;
+  if (!recording_) return jam;
+  JamShot from = resetShot(base_);
+  diffShots(from, base_, 0, [&jam](const JamAction& a) { jam.push_back(a); });
+  jam.reserve(jam.size() + count_);
+  for (size_t i = 0; i < count_; ++i) {
+    JamAction a = at(i);
+    a.frame -= startFrame_;
+    jam.push_back(a);
+  }
+  return jam;
+}
+
+}  // namespace pads

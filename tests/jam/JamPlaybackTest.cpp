@@ -1,0 +1,169 @@
+// A jam recorded on one toy, shared as a link and played on another: the same sound sample for
+// sample and the same screen, step by step.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BuildSettings.h"
+#include "jam/JamLink.h"
+#include "jam/JamToy.h"
+
+namespace pads {
+namespace {
+
+using testing_support::AppHarness;
+using testing_support::kStepMs;
+using testing_support::Toy;
+
+// A lively jam by touch and key: pads, the volume view with a knob dragged, a stutter, a key's
+// switch, a kick, a random mix, RESTART, a skin step, the key overlay, Enter, the key
+// recorder's playback and the song maker.
+std::map<int, std::function<void(Toy&)>> script() {
+  std::map<int, std::function<void(Toy&)>> s;
+  s[0] = [](Toy& r) { r.h.touchPad(5); };
+  s[37] = [](Toy& r) { r.h.touchPad(12); };
+  s[80] = [](Toy& r) { r.key(90, 'z'); };  // pad 10, by volume alone
+  s[121] = [](Toy& r) { r.h.touch("vcontrol"); };
+  s[150] = [](Toy& r) {
+    const Rect k = r.h.pad(5).knob->screenRect();
+    r.h.platform.pointerDown(Scene::kMouse, k.x + k.w / 2, k.y + k.h / 2);
+  };
+  for (int i = 1; i <= 6; ++i)
+    s[150 + 7 * i] = [i](Toy& r) {
+      const Rect k = r.h.pad(5).knob->screenRect();
+      r.h.platform.pointerMove(Scene::kMouse, k.x + k.w / 2, k.y + k.h / 2 + 3.3 * (i % 3 + 1));
+    };
+  s[200] = [](Toy& r) {
+    const Rect k = r.h.pad(5).knob->screenRect();
+    r.h.platform.pointerUp(Scene::kMouse, k.x + k.w / 2, k.y + k.h / 2);
+  };
+  s[240] = [](Toy& r) { r.h.touch("studderControl"); };
+  s[262] = [](Toy& r) { r.tapElement(*r.h.pad(12).blinker); };
+  s[433] = [](Toy& r) { r.tapElement(*r.h.pad(12).blinkerstop); };
+  s[470] = [](Toy& r) { r.key(191, '/'); };
+  s[471] = [](Toy& r) { r.key(191, '/'); };
+  s[520] = [](Toy& r) { r.h.touch("randommix"); };
+  s[700] = [](Toy& r) { r.h.touch("syncer"); };
+  s[745] = [](Toy& r) { r.h.touch("colorchange"); };
+  s[760] = [](Toy& r) { r.h.touch("showkeys"); };
+  s[800] = [](Toy& r) { r.h.touchPad(31); };
+  s[905] = [](Toy& r) { r.key(13, '\r'); };  // Enter: stomp, all dark
+  s[950] = [](Toy& r) { r.h.touchPad(7); };
+  // The key recorder plays back the 'z' and the '/'s it recorded; the song maker picks its pads
+  // and, 15 s on, picks again and switches off what it picked (the outcomes are in the jam).
+  s[1000] = [](Toy& r) { r.h.touch("playarray"); };
+  s[1100] = [](Toy& r) { r.h.touch("songgen"); };
+  return s;
+}
+
+constexpr int kScriptSteps = 2700;
+
+Toy& recorded() {
+  static Toy* run = [] {
+    auto* r = new Toy;
+    const auto events = script();
+    for (int t = 0; t < kScriptSteps; ++t) {
+      const auto e = events.find(t);
+      if (e == events.end())
+        r->step(nullptr);
+      else
+        r->step([&] { e->second(*r); });
+    }
+    return r;
+  }();
+  return *run;
+}
+
+std::string sharedLink(Toy& r) {
+  r.h.touch("sharey");
+  r.h.touch("sharejam");
+  const auto& shared = r.h.platform.system().shared;
+  return shared.empty() ? "" : shared.back();
+}
+
+TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreenStepForStep) {
+  Toy& original = recorded();
+  const std::string link = sharedLink(original);
+  ASSERT_EQ(link.rfind(std::string(settings::kJamPage) + "#jam=j1.", 0), 0u) << link;
+  std::cout << "link of " << kScriptSteps * kStepMs / 1000.0 << " s of play: " << link.size()
+            << " characters, " << original.h.app.jamRecorder().jam().size() << " actions\n";
+
+  Toy replay;
+  ASSERT_TRUE(replay.h.platform.system().linkText("have a listen: " + link + " !", true));
+  for (int t = 0; t < kScriptSteps; ++t) replay.step(nullptr);
+
+  ASSERT_EQ(replay.sound.size(), original.sound.size());
+  size_t firstDifference = replay.sound.size();
+  for (size_t i = 0; i < replay.sound.size() && firstDifference == replay.sound.size(); ++i)
+    if (replay.sound[i] != original.sound[i]) firstDifference = i;
+  EXPECT_EQ(firstDifference, replay.sound.size())
+      << "frame " << firstDifference / 2 << ": " << replay.sound[firstDifference] << " against "
+      << original.sound[firstDifference];
+  for (size_t t = 0; t < replay.screens.size(); ++t)
+    ASSERT_EQ(replay.screens[t], original.screens[t]) << "step " << t;
+  // The song maker picked in the jam; the playback performs its picks and draws nothing itself.
+  EXPECT_FALSE(original.h.platform.log().lines.empty());
+  EXPECT_TRUE(replay.h.platform.log().lines.empty());
+  float loudest = 0;
+  for (float v : original.sound) loudest = std::max(loudest, std::abs(v));
+  EXPECT_GT(loudest, 0.01f) << "the jam is heard";
+}
+
+TEST(JamPlayback, ATouchPlaysOnTopAndStopAllEndsThePlayback) {
+  Toy& original = recorded();
+  const std::string link = sharedLink(original);
+  Toy replay;
+  replay.h.platform.system().linkText(link, true);
+  for (int t = 0; t < 10; ++t) replay.step(nullptr);
+  ASSERT_TRUE(replay.h.app.jamPlayer().playing());
+  replay.step([&] { replay.h.touchPad(20); });
+  EXPECT_EQ(replay.h.pad(20).myVolume, 1) << "live on top";
+  EXPECT_EQ(replay.h.pad(5).myVolume, 1) << "the jam's pad sounds on";
+  EXPECT_TRUE(replay.h.app.jamPlayer().playing());
+
+  replay.step([&] { replay.h.touch("stopper"); });
+  EXPECT_FALSE(replay.h.app.jamPlayer().playing());
+  for (int t = 0; t < 100; ++t) replay.step(nullptr);
+  EXPECT_EQ(replay.h.pad(12).myVolume, 0) << "what the jam did next does not come";
+}
+
+TEST(JamShare, SharingTellsWhatHappenedAndTheOfferedJamPlaysOnPlayJam) {
+  AppHarness h;
+  h.touch("sharey");
+  h.touch("sharejam");
+  EXPECT_TRUE(h.platform.system().shared.empty());
+  EXPECT_TRUE(h.element("jamnotice").visible());
+  EXPECT_EQ(h.element("jamnotice").text(), "Play some pads first: no jam to share yet.");
+  EXPECT_FALSE(h.element("sharebox").visible()) << "the drop-down closes";
+
+  h.touchPad(3);
+  h.touch("sharey");
+  h.touch("sharejam");
+  ASSERT_EQ(h.platform.system().shared.size(), 1u);
+  EXPECT_EQ(h.element("jamnotice").text(), "Jam link copied. Paste it to a friend!");
+  h.platform.advance(JamShare::kNoticeMs);
+  EXPECT_FALSE(h.element("jamnotice").visible()) << "the notice goes by itself";
+
+  h.platform.system().shareResult = SystemServices::Shared::Sheet;
+  h.touch("sharey");
+  h.touch("sharejam");
+  EXPECT_FALSE(h.element("jamnotice").visible()) << "the share sheet says it all";
+
+  // The page opened from the link offers the jam; PLAY JAM plays it.
+  AppHarness page;
+  page.platform.system().linkText(h.platform.system().shared.front(), false);
+  EXPECT_TRUE(page.element("playjam").visible());
+  EXPECT_FALSE(page.app.jamPlayer().playing());
+  page.touch("playjam");
+  page.platform.advance(0);
+  EXPECT_FALSE(page.element("playjam").visible());
+  EXPECT_EQ(page.pad(3).myVolume, 1);
+  EXPECT_TRUE(page.pad(3).gg->visible());
+}
+
+}  // namespace
+}  // namespace pads
