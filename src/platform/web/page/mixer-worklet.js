@@ -72,6 +72,9 @@ class LoopPadsMixer extends AudioWorkletProcessor {
       this.mixer.looppads_take_state(data.state.byteLength);
     } else if (data.sound !== undefined && data.samples instanceof Float32Array) {
       this.arriving.push({ sound: data.sound, samples: data.samples, done: 0, at: 0 });
+      // Before the first quantum (a context the browser has not started yet) there is no
+      // budget to keep: the sound goes in whole.
+      if (this.quanta === 0) while (this.arriving.length) this.copySlice();
     }
   }
 
@@ -115,12 +118,13 @@ class LoopPadsMixer extends AudioWorkletProcessor {
   }
 
   // The readings, when they differ from the last ones posted (the module tells): a page with
-  // nothing to show sleeps. The message carries a copy of the module's bytes.
+  // nothing to show sleeps. The message takes one copy of the module's bytes (a view would
+  // clone the whole memory).
   postReadings() {
     const at = this.mixer.looppads_readings();
     if (!at) return;
-    const bytes = this.mixer.looppads_readings_bytes();
-    this.port.postMessage({ readings: new Uint8Array(this.mixer.memory.buffer, at, bytes) });
+    const copy = new Uint8Array(this.mixer.memory.buffer, at, this.mixer.looppads_readings_bytes()).slice();
+    this.port.postMessage({ readings: copy }, [copy.buffer]);
   }
 
   record(block, frames) {
