@@ -75,8 +75,8 @@ TEST(MixWire, BothReadersRefuseMessagesOfTheWrongSize) {
 
     std::vector<VoiceReadings> readings(4);
     readings[0].ended.store(5);
-    const std::vector<std::byte> r = message(mixwire::kReadingsHeader,
-                                             sizeof(mixwire::SlotReadings), c.count, c.slots, c.extra);
+    const std::vector<std::byte> r =
+        message(mixwire::kReadingsHeader, sizeof(mixwire::SlotReadings), c.count, c.slots, c.extra);
     EXPECT_FALSE(mixwire::readReadings(r, readings.data(), readings.size()));
     EXPECT_EQ(readings[0].ended.load(), 5u) << "untouched";
   }
@@ -89,10 +89,11 @@ TEST(MixWire, ReadingsThatAreNotMagnitudesReadZero) {
   mixwire::ReadingsMessage sent;
   sent.slots = 4;
   const float odd[] = {std::nanf(""), -1.0f, std::numeric_limits<float>::infinity(), 0.5f};
-  for (int i = 0; i < 4; ++i) sent.slot[i] = {.left = odd[i], .right = odd[i], .of = 3, .ended = 2, .released = 1};
+  for (int i = 0; i < 4; ++i)
+    sent.slot[i] = {.left = odd[i], .right = odd[i], .of = 3, .ended = 2, .released = 1};
   std::vector<VoiceReadings> got(2);  // fewer slots than sent: the rest are ignored
-  ASSERT_TRUE(mixwire::readReadings(bytesOf(&sent, mixwire::kReadingsHeader + 4 * sizeof(sent.slot[0])),
-                                    got.data(), got.size()));
+  ASSERT_TRUE(mixwire::readReadings(
+      bytesOf(&sent, mixwire::kReadingsHeader + 4 * sizeof(sent.slot[0])), got.data(), got.size()));
   EXPECT_EQ(got[0].left.load(), 0.0f);
   EXPECT_EQ(got[1].right.load(), 0.0f);
   EXPECT_EQ(got[1].of.load(), 3u);
@@ -113,25 +114,38 @@ TEST(MixWire, TheEngineKeepsEverySlotWithinWhatItCanPlay) {
     VoiceState out;
   };
   const Case cases[] = {
-      {"as it is", {.sound = 0, .generation = 3, .offsetFrames = 5, .loops = 2, .volume = 0.5f},
+      {"as it is",
+       {.sound = 0, .generation = 3, .offsetFrames = 5, .loops = 2, .volume = 0.5f},
        {.sound = 0, .generation = 3, .offsetFrames = 5, .loops = 2, .volume = 0.5f}},
       {"a sound beyond the bank", {.sound = 2, .generation = 3}, {}},
       {"a sound far beyond it", {.sound = 0xffff'ffffu, .generation = 3}, {}},
       {"never started", {.sound = 0, .generation = 0, .volume = 0.5f}, {}},
-      {"an offset past the end", {.sound = 0, .generation = 1, .offsetFrames = 100},
+      {"an offset past the end",
+       {.sound = 0, .generation = 1, .offsetFrames = 100},
        {.sound = 0, .generation = 1, .offsetFrames = 99}},
-      {"a negative offset", {.sound = 0, .generation = 1, .offsetFrames = -1},
+      {"a negative offset",
+       {.sound = 0, .generation = 1, .offsetFrames = -1},
        {.sound = 0, .generation = 1, .offsetFrames = 0}},
-      {"a late sound keeps its offset", {.sound = 1, .generation = 1, .offsetFrames = 5000},
+      {"a late sound keeps its offset",
+       {.sound = 1, .generation = 1, .offsetFrames = 5000},
        {.sound = 1, .generation = 1, .offsetFrames = 5000}},
-      {"no loops", {.sound = 0, .generation = 1, .loops = 0}, {.sound = 0, .generation = 1, .loops = 1}},
-      {"negative loops", {.sound = 0, .generation = 1, .loops = -5},
+      {"no loops",
+       {.sound = 0, .generation = 1, .loops = 0},
        {.sound = 0, .generation = 1, .loops = 1}},
-      {"volume NaN", {.sound = 0, .generation = 1, .volume = nan}, {.sound = 0, .generation = 1, .volume = 0}},
-      {"volume infinite", {.sound = 0, .generation = 1, .volume = inf}, {.sound = 0, .generation = 1, .volume = 1}},
-      {"volume below 0", {.sound = 0, .generation = 1, .volume = -inf},
+      {"negative loops",
+       {.sound = 0, .generation = 1, .loops = -5},
+       {.sound = 0, .generation = 1, .loops = 1}},
+      {"volume NaN",
+       {.sound = 0, .generation = 1, .volume = nan},
        {.sound = 0, .generation = 1, .volume = 0}},
-      {"flags beyond 1", {.sound = 0, .generation = 1, .rises = 7, .stopped = 255},
+      {"volume infinite",
+       {.sound = 0, .generation = 1, .volume = inf},
+       {.sound = 0, .generation = 1, .volume = 1}},
+      {"volume below 0",
+       {.sound = 0, .generation = 1, .volume = -inf},
+       {.sound = 0, .generation = 1, .volume = 0}},
+      {"flags beyond 1",
+       {.sound = 0, .generation = 1, .rises = 7, .stopped = 255},
        {.sound = 0, .generation = 1, .rises = 1, .stopped = 1}},
   };
   for (const Case& c : cases) {

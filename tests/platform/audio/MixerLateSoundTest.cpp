@@ -4,8 +4,8 @@
 
 #include "platform/audio/MixEngine.h"
 #include "platform/audio/Mixer.h"
-#include "platform/audio/VoiceReadings.h"
 #include "platform/audio/TestSounds.h"
+#include "platform/audio/VoiceReadings.h"
 
 namespace pads {
 namespace {

@@ -100,8 +100,9 @@ TEST(SdlAudioDeviceThread, TheMixerGoesOnThroughALostDeviceAndItsReturn) {
     device.deviceRemoved(backend.opened, nowMs());
     ASSERT_FALSE(device.playing());
     const int64_t silentFrom = mixer.position(pads[0]);
-    EXPECT_TRUE(playUntil(mixer, device, pads, [&] { return mixer.position(pads[0]) != silentFrom; }))
-        << "the silent clock renders on this thread";
+    EXPECT_TRUE(playUntil(mixer, device, pads, [&] {
+      return mixer.position(pads[0]) != silentFrom;
+    })) << "the silent clock renders on this thread";
     device.deviceAdded(nowMs());
     ASSERT_TRUE(device.playing()) << "back";
   }

@@ -45,8 +45,8 @@ struct Worklet {
   SoundLibrary library;
   std::vector<VoiceReadings> readings;
   MixEngine engine;
-  MixState state;     // the newest state taken
-  MixState incoming;  // where a state message is written
+  MixState state;      // the newest state taken
+  MixState incoming;   // where a state message is written
   bool fresh = false;  // `state` has not been applied yet
   mixwire::ReadingsMessage outbox;
   mixwire::ReadingsMessage posted;  // the last readings handed out
@@ -83,7 +83,8 @@ LOOPPADS_EXPORT void looppads_open(int voices, int sounds) {
 LOOPPADS_EXPORT float* looppads_sound(int index, int frames) {
   using pads::kLongestSound;
   if (!worklet || index < 0 || static_cast<size_t>(index) >= worklet->arriving.size() ||
-      frames <= 0 || frames > kLongestSound || worklet->library.ready(static_cast<pads::SoundId>(index)))
+      frames <= 0 || frames > kLongestSound ||
+      worklet->library.ready(static_cast<pads::SoundId>(index)))
     return nullptr;
   pads::Worklet& w = *worklet;
   const auto i = static_cast<size_t>(index);
@@ -137,8 +138,8 @@ LOOPPADS_EXPORT float* looppads_render(int frames) noexcept {
 // looppads_readings_bytes tells the message's length.
 LOOPPADS_EXPORT void* looppads_readings() {
   if (!worklet) return nullptr;
-  const size_t bytes = pads::mixwire::writeReadings(worklet->readings.data(),
-                                                    worklet->state.used, worklet->outbox);
+  const size_t bytes =
+      pads::mixwire::writeReadings(worklet->readings.data(), worklet->state.used, worklet->outbox);
   if (bytes == worklet->outboxBytes && std::memcmp(&worklet->outbox, &worklet->posted, bytes) == 0)
     return nullptr;
   std::memcpy(&worklet->posted, &worklet->outbox, bytes);
