@@ -138,3 +138,27 @@ test('a sound arriving while eight pads play is copied in across quanta, growing
       `(budget ${((kQuantum / 48000) * 1000).toFixed(3)} ms)`,
   );
 });
+
+test('the readings travel in the worklet\'s own buffers, posted only when they change', () => {
+  const processor = loadProcessor();
+  arrive(processor, 0, sound(1000, 0.25));
+  const posted = () => processor.port.posted.filter((m) => m.readings);
+  processor.receive({ state: state([{ sound: 0, generation: 1, volume: 1 }]) });
+  render(processor, 60);
+  const first = posted();
+  assert.ok(first.length >= 1, 'a playback that starts changes the readings');
+  const slots = new DataView(first[0].readings.buffer).getUint32(0, true);
+  assert.equal(first[0].bytes, 4 + 20 * slots, 'a readings message of its slots');
+  processor.receive({ state: state([{ sound: 0, generation: 1, volume: 0 }]) });
+  render(processor, 600);
+  const held = posted().length;
+  assert.ok(held <= 3, `no more buffers than it made: ${held}`);
+  for (const m of posted()) processor.receive({ spare: new Uint8Array(m.readings.length) });
+  processor.receive({ state: state([{ sound: 0, generation: 1, volume: 0.5 }]) });
+  render(processor, 60);
+  assert.ok(posted().length > held, 'buffers handed back carry the newest readings');
+  const before = posted().length;
+  render(processor, 600);
+  const after = posted().filter((m, i) => i >= before && m.readings);
+  assert.ok(after.length <= 1, 'a steady loop posts nothing more once its peaks settle');
+});

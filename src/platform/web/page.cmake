@@ -35,7 +35,7 @@ target_compile_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions)
 set_target_properties(mixer_worklet PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions --no-entry -sSTANDALONE_WASM
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=268435456
-  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_sound_arrived,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_bytes)
+  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_sound_arrived,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_bytes,_looppads_readings_capacity)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page)
 set(tools_dir ${PROJECT_SOURCE_DIR}/tools)

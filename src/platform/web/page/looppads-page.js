@@ -271,10 +271,12 @@ var LoopPads = (() => {
 
   function receive(data) {
     if (data.readings) {
-      const at = Module._looppads_readings_inbox(data.readings.byteLength);
-      if (!at) return;
-      Module.HEAPU8.set(data.readings, at);
-      Module._looppads_take_readings(data.readings.byteLength);
+      const at = Module._looppads_readings_inbox(data.bytes);
+      if (at) {
+        Module.HEAPU8.set(data.readings.subarray(0, data.bytes), at);
+        Module._looppads_take_readings(data.bytes);
+      }
+      node.port.postMessage({ spare: data.readings }, [data.readings.buffer]);
     } else if (data.captured) {
       record(data.captured, data.quantum);
     } else if (data.error) {

@@ -17,6 +17,9 @@ const CAPTURE_FRAMES = 1024;
 // Samples of an arriving sound copied into the module per render quantum: 64 KiB, a few
 // microseconds of a quantum's 2.7 ms.
 const COPY_PER_QUANTUM = 16384;
+// Buffers the readings travel in, each large enough for any readings message (the module says
+// how large), handed to the page and back: posting them allocates none.
+const READINGS_BUFFERS = 3;
 
 class LoopPadsMixer extends AudioWorkletProcessor {
   constructor(options) {
@@ -51,6 +54,10 @@ class LoopPadsMixer extends AudioWorkletProcessor {
     this.quanta = 0;
     // Sounds whose samples are on their way into the module, in the order they came.
     this.arriving = [];
+    this.spare = [];
+    this.readingsCapacity = this.mixer.looppads_readings_capacity();
+    for (let i = 0; i < READINGS_BUFFERS; i++) this.spare.push(new Uint8Array(this.readingsCapacity));
+    this.readingsMessage = { readings: null, bytes: 0 };
     if (o.testing) {
       this.capture = new Float32Array(2 * CAPTURE_FRAMES);
       this.captured = 0;
@@ -70,6 +77,8 @@ class LoopPadsMixer extends AudioWorkletProcessor {
       if (!at) return;
       new Uint8Array(this.mixer.memory.buffer, at, data.state.byteLength).set(data.state);
       this.mixer.looppads_take_state(data.state.byteLength);
+    } else if (data.spare instanceof Uint8Array && data.spare.length === this.readingsCapacity) {
+      this.spare.push(data.spare);
     } else if (data.sound !== undefined && data.samples instanceof Float32Array) {
       this.arriving.push({ sound: data.sound, samples: data.samples, done: 0, at: 0 });
       // Before the first quantum (a context the browser has not started yet) there is no
@@ -118,13 +127,20 @@ class LoopPadsMixer extends AudioWorkletProcessor {
   }
 
   // The readings, when they differ from the last ones posted (the module tells): a page with
-  // nothing to show sleeps. The message takes one copy of the module's bytes (a view would
-  // clone the whole memory).
+  // nothing to show sleeps. They are copied into a spare buffer and transferred; while the page
+  // holds every buffer, the newest readings wait for the next posting.
   postReadings() {
+    if (!this.spare.length) return;
     const at = this.mixer.looppads_readings();
     if (!at) return;
-    const copy = new Uint8Array(this.mixer.memory.buffer, at, this.mixer.looppads_readings_bytes()).slice();
-    this.port.postMessage({ readings: copy }, [copy.buffer]);
+    const bytes = this.mixer.looppads_readings_bytes();
+    const buffer = this.spare.pop();
+    if (!this.memory || this.memory.buffer !== this.mixer.memory.buffer) this.memory = new Uint8Array(this.mixer.memory.buffer);
+    const memory = this.memory;
+    for (let i = 0; i < bytes; i++) buffer[i] = memory[at + i];
+    this.readingsMessage.readings = buffer;
+    this.readingsMessage.bytes = bytes;
+    this.port.postMessage(this.readingsMessage, [buffer.buffer]);
   }
 
   record(block, frames) {

@@ -147,6 +147,11 @@ LOOPPADS_EXPORT void* looppads_readings() {
   return &worklet->outbox;
 }
 
+// The largest readings message.
+LOOPPADS_EXPORT int looppads_readings_capacity() {
+  return static_cast<int>(sizeof(pads::mixwire::ReadingsMessage));
+}
+
 LOOPPADS_EXPORT int looppads_readings_bytes() {
   return worklet ? static_cast<int>(worklet->outboxBytes) : 0;
 }
