@@ -39,9 +39,10 @@ class App {
   static std::string loopLengthWarning(const SoundLibrary& sounds);
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
-  // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source
-  // from the wall clock, so every run composes differently. Touches nothing yet.
-  App(Services services, const SoundLibrary& sounds);
+  // layout lacks). Its sounds are the mixer's (Mixer::sounds()), where soundNames() must be
+  // added by then; their samples may arrive later. Seeds the random source from the wall
+  // clock, so every run composes differently. Touches nothing yet.
+  explicit App(Services services);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
