@@ -5,6 +5,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -85,6 +89,13 @@ int runToy() {
 }  // namespace
 
 int main(int, char*[]) {
+#if defined(__GLIBC__)
+  // glibc serves a block it once gave back from its heap from then on, where freeing it keeps
+  // its pages: loading frees a sound file's bytes after decoding, and then every screen-sized
+  // picture that shows for a while (the intro, an ad, a scratch target) would stay resident
+  // once gone. A fixed threshold keeps large blocks mapped apart, returned when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   try {
     return runToy();
   } catch (const std::exception& e) {
