@@ -42,8 +42,22 @@ export function serve(withToyServer = false, folder = site) {
   const command = withToyServer
     ? [path.join(root, 'tools/serve_page.py'), folder, '--port', '0']
     : ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'];
+  // Every request the toy's server answers, as "GET /path 200", in `requests`.
+  const requests = [];
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', command, { stdio: ['ignore', 'pipe', 'ignore'] });
+    const env = withToyServer ? { ...process.env, LOOPPADS_SERVE_LOG: '1' } : process.env;
+    const server = spawn('python3', command, { stdio: ['ignore', 'pipe', withToyServer ? 'pipe' : 'ignore'], env });
+    if (withToyServer) {
+      let partial = '';
+      server.stderr.on('data', (data) => {
+        const lines = (partial + data).split('\n');
+        partial = lines.pop();
+        for (const line of lines) {
+          const found = /"(\w+) (\S+) HTTP\/[\d.]+" (\d+)/.exec(line);
+          if (found) requests.push(`${found[1]} ${found[2]} ${found[3]}`);
+        }
+      });
+    }
     const gone = new Promise((ended) => server.on('exit', ended));
     const stop = () => {
       server.kill();
@@ -52,7 +66,7 @@ export function serve(withToyServer = false, folder = site) {
     server.on('error', reject);
     server.stdout.on('data', (data) => {
       const found = /at (http:\S+)/.exec(String(data)) || /port (\d+)/.exec(String(data));
-      if (found) resolve({ url: found[1].startsWith('http') ? found[1] : `http://127.0.0.1:${found[1]}/`, stop });
+      if (found) resolve({ url: found[1].startsWith('http') ? found[1] : `http://127.0.0.1:${found[1]}/`, stop, requests });
     });
     server.on('exit', (code) => reject(new Error('the page server ended with ' + code)));
   });
