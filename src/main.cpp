@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "app/App.h"
@@ -69,17 +70,19 @@ int runToy() {
   const std::filesystem::path assets = assetFolder();
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
-  const pads::SoundLibrary sounds =
+  std::vector<pads::Sound> sounds =
       pads::loadSoundFolder(assets / "sounds", pads::App::soundNames());
-  if (const std::string warning = pads::App::loopLengthWarning(sounds); !warning.empty())
-    std::fprintf(stderr, "looppads: %s\n", warning.c_str());
   const pads::Addresses links(pads::LinkSettings::fromBuild());
   const pads::HouseAdSettings ads{pads::settings::kAdsAvailable, pads::settings::kAdsSucceed,
                                   links.promo2()};
   try {
     pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle, ads,
                                pads::settings::kStoreWebsite);
-    pads::App app(platform.services(), sounds);
+    pads::SoundLibrary& library = platform.services().mixer.sounds();
+    for (pads::Sound& sound : sounds) library.add(std::move(sound));
+    if (const std::string warning = pads::App::loopLengthWarning(library); !warning.empty())
+      std::fprintf(stderr, "looppads: %s\n", warning.c_str());
+    pads::App app(platform.services());
     return platform.run([&app] { app.startup(); });
   } catch (const pads::MissingElement& missing) {
     throw pads::AssetError(layoutFile, missing.what());

@@ -15,7 +15,7 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
-#include "platform/audio/SoundLibrary.h"
+#include "platform/audio/Mixer.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/scene/Scene.h"
 #include "platform/web/WebPlatform.h"
@@ -38,7 +38,6 @@ struct Toy {
       : platform(std::move(layout), houseAds(), pads::settings::kStoreWebsite) {}
   pads::WebPlatform platform;
   std::vector<std::string> soundNames = pads::App::soundNames();
-  pads::SoundLibrary sounds;
   std::unique_ptr<pads::App> app;
   std::string answer;  // the last test answer handed to the page
 };
@@ -64,8 +63,12 @@ int main() {
     fail(e);
     return 1;
   }
+  // The sounds' ids are their places in the list handed to the page, here and in the worklet.
   std::string names;
-  for (const std::string& name : toy->soundNames) names += (names.empty() ? "" : " ") + name;
+  for (const std::string& name : toy->soundNames) {
+    toy->platform.mixer().sounds().add(name);
+    names += (names.empty() ? "" : " ") + name;
+  }
   looppads_load_sounds(names.c_str(), toy->platform.mixer().voiceCount());
   return 0;
 }
@@ -75,18 +78,14 @@ int main() {
 // Sound `index` of the names handed to the page is decoded, `frames` stereo frames long, and
 // handed to the audio worklet, which plays it from its own memory.
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frames) {
-  const std::string& name = toy->soundNames.at(static_cast<size_t>(index));
-  toy->sounds.add(pads::Sound{.name = name,
-                              .samples = {},
-                              .remoteFrames = frames,
-                              .remoteIndex = static_cast<uint32_t>(index)});
+  if (index >= 0) toy->platform.mixer().sounds().arriveElsewhere(static_cast<pads::SoundId>(index), frames);
 }
 
 // Every sound is filled in: the toy starts.
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sounds_loaded() {
   try {
     try {
-      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->sounds);
+      toy->app = std::make_unique<pads::App>(toy->platform.services());
     } catch (const pads::MissingElement& missing) {
       throw pads::AssetError("assets/layout.json", missing.what());
     }

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "platform/Clock.h"
+#include "platform/audio/Mixer.h"
 #include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
 
@@ -15,14 +16,14 @@ std::vector<std::string> App::soundNames() {
 }
 
 std::string App::loopLengthWarning(const SoundLibrary& sounds) {
-  const int64_t length = sounds.get("b1").frames();
+  const int64_t length = sounds.frames(sounds.id("b1"));
   std::string differing;
   int count = 0;
   for (int n = 2; n <= kPadCount; ++n) {
-    const Sound& loop = sounds.get(padElementName("b", n));
-    if (loop.frames() == length) continue;
-    differing +=
-        (count++ == 0 ? "" : ", ") + loop.name + " (" + std::to_string(loop.frames()) + " frames)";
+    const SoundId loop = sounds.id(padElementName("b", n));
+    if (sounds.frames(loop) == length) continue;
+    differing += (count++ == 0 ? "" : ", ") + sounds.name(loop) + " (" +
+                 std::to_string(sounds.frames(loop)) + " frames)";
   }
   if (count == 0) return "";
   return (count == 1 ? "loop " : "loops ") + differing + (count == 1 ? " differs" : " differ") +
@@ -30,14 +31,14 @@ std::string App::loopLengthWarning(const SoundLibrary& sounds) {
          " frames at 48 kHz); they play, but drift out of step";
 }
 
-App::App(Services services, const SoundLibrary& sounds)
+App::App(Services services)
     : services_(services),
-      bank_(services.scene, services.mixer, sounds),
+      bank_(services.scene, services.mixer, services.mixer.sounds()),
       frame_(services.scene, services.mixer, bank_),
       volumeView_(services.scene, bank_),
       stutter_(services.scene, services.scheduler, bank_),
       skins_(services.scene),
-      keys_(services.scene, services.mixer, bank_, sounds),
+      keys_(services.scene, services.mixer, bank_, services.mixer.sounds()),
       recorder_(services.scene, services.scheduler, services.clock, bank_, keys_),
       addresses_(LinkSettings::fromBuild()),
       ads_(services.scene, services.scheduler, services.ads, services.system, bank_, volumeView_,

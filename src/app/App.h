@@ -36,9 +36,10 @@ class App {
   static std::string loopLengthWarning(const SoundLibrary& sounds);
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
-  // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source
-  // from the wall clock, so every run composes differently. Touches nothing yet.
-  App(Services services, const SoundLibrary& sounds);
+  // layout lacks). Its sounds are the mixer's (Mixer::sounds()), where soundNames() must be
+  // added by then; their samples may arrive later. Seeds the random source from the wall
+  // clock, so every run composes differently. Touches nothing yet.
+  explicit App(Services services);
 
   // Runs once, when the first frame is shown, before any input is handled: puts the screen in
   // its start state, starts the 31 loops silently and connects every input.

@@ -11,9 +11,9 @@ KeyPlay::KeyPlay(Scene& scene, Mixer& mixer, PadBank& bank, const SoundLibrary& 
       showkeys_(scene.require("showkeys")) {}
 
 void KeyPlay::prepare() {
-  stp = &sounds_.get("stomp");
+  stp = sounds_.id("stomp");
   keyss_.setMouseEnabled(false);
-  ghg = &sounds_.get("bd");
+  ghg = sounds_.id("bd");
 }
 
 void KeyPlay::connect() {
@@ -45,7 +45,7 @@ void KeyPlay::perform(const KeyEffect& effect) {
       keytoggle(effect.pad);
       return;
     case KeyEffect::Kind::Bd:
-      playOnce(*ghg);
+      playOnce(ghg);
       return;
     case KeyEffect::Kind::SilenceAll:
       silenceAll();
@@ -62,11 +62,11 @@ void KeyPlay::perform(const KeyEffect& effect) {
 void KeyPlay::silenceAll() {
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
-  playOnce(*stp);
+  playOnce(stp);
   bank_.silenceAll();
 }
 
-void KeyPlay::playOnce(const Sound& sound) {
+void KeyPlay::playOnce(SoundId sound) {
   mixer_.start(sound, 0, 1);
 }
 

@@ -19,9 +19,9 @@ class KeyPlay {
   // from `sounds`, which must outlive the object, when the start-up makes them ready.
   KeyPlay(Scene& scene, Mixer& mixer, PadBank& bank, const SoundLibrary& sounds);
 
-  // The one-shot sounds: stomp in `stp`, bd in `ghg`; null until prepare().
-  const Sound* stp = nullptr;
-  const Sound* ghg = nullptr;
+  // The one-shot sounds: stomp in `stp`, bd in `ghg`; set by prepare().
+  SoundId stp = 0;
+  SoundId ghg = 0;
 
   // Start-up, in its order: stomp made ready, keyss made to let touches through to the pads,
   // bd made ready (prepare); later key-downs connected to keyplay, keyss hidden and showkeys
@@ -43,7 +43,7 @@ class KeyPlay {
  private:
   // Enter: every lit layer hidden, every starter cleared, stomp, every pad silent.
   void silenceAll();
-  void playOnce(const Sound& sound);
+  void playOnce(SoundId sound);
 
   Scene& scene_;
   Mixer& mixer_;

@@ -14,9 +14,9 @@ constexpr std::array<const char*, 3> kExtensions = {".wav", ".flac", ".ogg"};
 
 }  // namespace
 
-SoundLibrary loadSoundFolder(const std::filesystem::path& folder,
-                             std::span<const std::string> names) {
-  SoundLibrary library;
+std::vector<Sound> loadSoundFolder(const std::filesystem::path& folder,
+                                   std::span<const std::string> names) {
+  std::vector<Sound> sounds;
   for (const std::string& name : names) {
     bool found = false;
     for (const char* extension : kExtensions) {
@@ -25,7 +25,7 @@ SoundLibrary loadSoundFolder(const std::filesystem::path& folder,
       // loading it says why.
       std::error_code error;
       if (!std::filesystem::exists(file, error) && !error) continue;
-      library.add(loadSound(file, name));
+      sounds.push_back(loadSound(file, name));
       found = true;
       break;
     }
@@ -34,7 +34,7 @@ SoundLibrary loadSoundFolder(const std::filesystem::path& folder,
                                           ".flac and " + name + ".ogg)");
     }
   }
-  return library;
+  return sounds;
 }
 
 }  // namespace pads

@@ -10,6 +10,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::constantSound;
 using test::positionSound;
 using test::positionValue;
@@ -35,7 +37,7 @@ TEST(MixerVolume, SetInTheStartBatchAppliesFromTheFirstFrame) {
   const Sound sound = positionSound(500);
   for (const Case& c : cases) {
     Mixer mixer;
-    const Playback playback = mixer.start(sound, 0, 9999);
+    const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
     for (double volume : c.volumes) mixer.setVolume(playback, volume);
     mixer.commit();
     const std::vector<float> out = renderFrames(mixer, 600, 256);
@@ -55,8 +57,8 @@ TEST(MixerVolume, ASilentPlaybackKeepsInStepWithAnAudibleOne) {
   for (const int block : {1, 127, 256, 800, 4096}) {
     SCOPED_TRACE(block);
     Mixer mixer;
-    const Playback silent = mixer.start(sound, 0, 40);
-    const Playback audible = mixer.start(sound, 0, 40);
+    const Playback silent = mixer.start(added(mixer, sound), 0, 40);
+    const Playback audible = mixer.start(added(mixer, sound), 0, 40);
     mixer.setVolume(silent, 0);
     mixer.setVolume(audible, 0.5);
     mixer.commit();
@@ -94,7 +96,7 @@ TEST(MixerVolume, LaterChangeRampsFromTheNextBlocksFirstFrame) {
   constexpr float kLevel = 0.5f;
   const Sound sound = constantSound(10000, kLevel, kLevel);
   Mixer mixer;
-  const Playback playback = mixer.start(sound, 0, 1);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   renderFrames(mixer, 256, 256);
   mixer.setVolume(playback, 0.25);
@@ -117,7 +119,7 @@ TEST(MixerVolume, ChangesDuringARampNeverJump) {
   constexpr float kLevel = 0.5f;
   const Sound sound = constantSound(10000, kLevel, kLevel);
   Mixer mixer;
-  const Playback playback = mixer.start(sound, 0, 1);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   std::vector<float> g = gains(renderFrames(mixer, 16, 16), kLevel);
   for (double volume : {0.0, 1.0, 0.3, 0.3, 0.9, 0.0}) {
