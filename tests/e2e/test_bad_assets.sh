@@ -1,6 +1,7 @@
-# Bad input never half-starts the program: each broken asset gives one clear line naming the
-# file or the element, and exit code 1, before any window opens; with a display the same line
-# is shown in a message box. A pack whose loops differ in length plays, saying so once.
+# Bad input never leaves the program half-running: each broken asset gives one clear line
+# naming the file or the element, and exit code 1 (a broken layout before any window opens, a
+# sound file once decoding behind the intro finds it out); with a display the same line is
+# shown in a message box. A pack whose loops differ in length plays, saying so once.
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -31,8 +32,7 @@ case_of() {
   make_copy "$name"
   (cd "$dir/assets" && eval "$break_it")
   local code=0
-  # No display: were the program to get as far as a window, it would fail differently. No
-  # message box either way.
+  # No display: the window opens offscreen, as it was asked to. No message box.
   DISPLAY= SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
     timeout 120 "${as_user[@]}" "$dir/looppads" >"$dir/out" 2>"$dir/err" || code=$?
   if [[ $code -eq 1 ]] && grep -qF -- "$expected" "$dir/err"; then
