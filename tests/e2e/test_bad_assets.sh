@@ -71,8 +71,8 @@ wait_for() {
 }
 
 # A loop of another length: the program starts (it gets as far as running, silent, offscreen)
-# and says once which loop differs; it says so before it opens its window, and the line is
-# checked once the window has run for a second.
+# and says once which loop differs, once every sound is in; the line is waited for, and
+# checked once the window has run for a second more.
 make_copy odd_length
 (cd "$work/odd_length/assets" && rm sounds/b5.flac && sox "$assets/sounds/b5.flac" sounds/b5.flac trim 0 96000s)
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
@@ -80,7 +80,7 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
 odd_pid=$!
 b1_frames=$(soxi -s "$assets/sounds/b1.flac")
 warning="looppads: loop b5 (96000 frames) differs in length from b1 ($b1_frames frames at 48 kHz); they play, but drift out of step"
-wait_for 120 grep -qs "^audio: " "$work/odd_length/err" && sleep 1
+wait_for 120 grep -qsxF -- "$warning" "$work/odd_length/err" && sleep 1
 kill "$odd_pid" 2>/dev/null
 wait "$odd_pid" 2>/dev/null || true
 if [[ $(grep -cxF -- "$warning" "$work/odd_length/err") -eq 1 ]]; then
