@@ -1,8 +1,24 @@
 #include "platform/audio/SoundLibrary.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 namespace pads {
+
+namespace {
+
+// The audio worklet's module is built without exceptions; there a misuse ends the module.
+template <typename Error>
+[[noreturn]] void fail(const std::string& what) {
+#if defined(__cpp_exceptions)
+  throw Error(what);
+#else
+  (void)what;
+  std::abort();
+#endif
+}
+
+}  // namespace
 
 struct SoundLibrary::Entry {
   // App thread.
@@ -26,7 +42,7 @@ SoundId SoundLibrary::add(std::string_view name) {
   for (size_t i = 0; i < count; ++i) {
     if (entries_[i].name == name) return static_cast<SoundId>(i);
   }
-  if (count == kCapacity) throw std::length_error("more than 64 sounds");
+  if (count == kCapacity) fail<std::length_error>("more than 64 sounds");
   entries_[count].name = name;
   size_.store(count + 1, std::memory_order_release);
   return static_cast<SoundId>(count);
@@ -43,7 +59,7 @@ SoundId SoundLibrary::id(std::string_view name) const {
   for (size_t i = 0; i < count; ++i) {
     if (entries_[i].name == name) return static_cast<SoundId>(i);
   }
-  throw std::out_of_range("no sound called " + std::string(name));
+  fail<std::out_of_range>("no sound called " + std::string(name));
 }
 
 const std::string& SoundLibrary::name(SoundId id) const {

@@ -24,16 +24,18 @@ target_link_options(looppads PRIVATE
 set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json)
 
 # The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
-# has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
-# has an audio worklet runs.
+# has memory of its own, 64 MiB from the start, room for the whole pack, so that no sound
+# arriving while it plays grows it), with wasm SIMD, which every browser that has an audio
+# worklet runs.
 add_executable(mixer_worklet platform/web/worklet/MixerWorklet.cpp platform/audio/MixEngine.cpp
-  platform/audio/Voice.cpp platform/audio/Limiter.cpp platform/audio/MixWire.cpp)
+  platform/audio/Voice.cpp platform/audio/Limiter.cpp platform/audio/MixWire.cpp
+  platform/audio/SoundLibrary.cpp)
 target_include_directories(mixer_worklet PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions)
 set_target_properties(mixer_worklet PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions --no-entry -sSTANDALONE_WASM
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sMAXIMUM_MEMORY=268435456
-  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_words)
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=268435456
+  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_sound_arrived,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_bytes)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page)
 set(tools_dir ${PROJECT_SOURCE_DIR}/tools)

@@ -201,18 +201,18 @@ var LoopPads = (() => {
     }
   }
 
-  // Hands a decoded sound to the worklet, which keeps it: its channels are transferred, not
-  // copied (or copied once where the browser keeps them to itself).
+  // Hands a decoded sound to the worklet, which keeps it: interleaved here, on the main thread,
+  // in the worklet's own layout, and transferred, so that the audio thread only copies it in.
   function handOver(index, name, buffer) {
     const left = buffer.getChannelData(0);
-    const right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : null;
-    if (testing) decoded[name] = { left: left.slice(), right: (right || left).slice() };
-    try {
-      node.port.postMessage({ sound: index, left, right }, right ? [left.buffer, right.buffer] : [left.buffer]);
-    } catch (e) {
-      const copies = [left.slice(), right && right.slice()];
-      node.port.postMessage({ sound: index, left: copies[0], right: copies[1] }, copies.filter(Boolean).map((c) => c.buffer));
+    const right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : left;
+    if (testing) decoded[name] = { left: left.slice(), right: right.slice() };
+    const samples = new Float32Array(2 * left.length);
+    for (let i = 0; i < left.length; i++) {
+      samples[2 * i] = left[i];
+      samples[2 * i + 1] = right[i];
     }
+    node.port.postMessage({ sound: index, samples }, [samples.buffer]);
   }
 
   async function loadSounds(names, voices) {
@@ -271,10 +271,10 @@ var LoopPads = (() => {
 
   function receive(data) {
     if (data.readings) {
-      const at = Module._looppads_readings_inbox(data.readings.length);
+      const at = Module._looppads_readings_inbox(data.readings.byteLength);
       if (!at) return;
-      Module.HEAPU32.set(data.readings, at >> 2);
-      Module._looppads_take_readings(data.readings.length);
+      Module.HEAPU8.set(data.readings, at);
+      Module._looppads_take_readings(data.readings.byteLength);
     } else if (data.captured) {
       record(data.captured, data.quantum);
     } else if (data.error) {
@@ -335,9 +335,9 @@ var LoopPads = (() => {
     });
   }
 
-  function sendState(words, count) {
+  function sendState(at, bytes) {
     if (ended || !node) return;
-    const state = Module.HEAPU32.slice(words >> 2, (words >> 2) + count);
+    const state = Module.HEAPU8.slice(at, at + bytes);
     node.port.postMessage({ state }, [state.buffer]);
   }
 
