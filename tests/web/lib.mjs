@@ -99,8 +99,27 @@ export function launch() {
 // interstitial shown over it, as a person does before playing. With `capture: false` the page
 // keeps no record of what it plays (the tests of its sound read that record; a benchmark of the
 // page's own work does without it).
-export async function openToy(browser, url, { from, capture = true, ...options } = {}, init = [], intro = true) {
+// `held`: files (paths in the site) that wait until page.release(file) lets one go, or
+// page.release() all of them; the toy starts without them, and is not waited for beyond its
+// start.
+export async function openToy(browser, url, { from, capture = true, held = [], ...options } = {}, init = [], intro = true) {
   const page = await phonePage(browser, 'block', options);
+  const waiting = new Map();
+  if (held.length) {
+    await page.route(/\/sounds\/|\.wasm$|\.js$/, (route) => {
+      const file = new URL(route.request().url()).pathname.slice(1);
+      if (held.includes(file)) waiting.set(file, route);
+      else route.continue();
+    });
+  }
+  page.release = async (file) => {
+    for (const name of file ? [file] : held) {
+      held = held.filter((f) => f !== name);
+      if (waiting.has(name)) await waiting.get(name).continue();
+      waiting.delete(name);
+    }
+  };
+  page.heldAsked = () => [...waiting.keys()];
   for (const script of [soundOnlyForTheUser, watchStart, ...[init].flat()]) await page.addInitScript(script);
   page.touch = options.hasTouch ?? phone.hasTouch;
   page.errors = [];
@@ -109,7 +128,8 @@ export async function openToy(browser, url, { from, capture = true, ...options }
   page.on('console', (m) => page.logs.push(m.text()));
   if (from) await page.goto(from);
   await page.goto(url + (capture ? '?test' : '?test&nocapture'));
-  await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
+  // The toy shows before its sounds are in; the tests of what it plays start once they are.
+  await waitFor(page, (all) => window.looppadsTest && looppadsTest.pad(1) !== null && (!all || looppadsTest.soundsIn), held.length === 0);
   if (intro) await passIntro(page);
   return page;
 }
