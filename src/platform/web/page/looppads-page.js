@@ -230,9 +230,8 @@ var LoopPads = (() => {
       await Promise.all([worklet, document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
       status.hidden = true;
       started = true;
-      const startedAt = performance.now();
       Module._looppads_start();
-      if (testing) window.looppadsTest = testHooks(startedAt);
+      if (testing) window.looppadsTest = testHooks(performance.now());
     } catch (e) {
       fail(e.message, e instanceof LoadError);
       return;
@@ -258,6 +257,7 @@ var LoopPads = (() => {
           const buffer = await fetchSound(names[index]);
           handOver(index, names[index], buffer);
           Module._looppads_sound_decoded(index, buffer.length);
+          if (testing) looppadsTest.soundsArrived++;
         } catch (e) {
           failed.push([index, e]);
         }
@@ -726,6 +726,7 @@ var LoopPads = (() => {
       pad: (n) => JSON.parse(Module.ccall('looppads_test_pad', 'string', ['number'], [n])),
       capture: () => capture,
       decoded,
+      soundsArrived: 0,
       audio,
       startedAt,
     };
