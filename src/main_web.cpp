@@ -83,7 +83,7 @@ int main() {
 // Sound `index` of the names handed to the page is decoded, `frames` stereo frames long, and
 // handed to the audio worklet, which plays it from its own memory.
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frames) {
-  if (index >= 0) toy->platform.mixer().sounds().arriveElsewhere(static_cast<pads::SoundId>(index), frames);
+  if (index >= 0) toy->platform.soundArrived(static_cast<pads::SoundId>(index), frames);
 }
 
 // The program, the worklet and the fonts are there: the toy starts, its sounds arriving behind

@@ -74,6 +74,7 @@ describe('loading', () => {
     // Every sound but pad 9's comes; the intro passes; pad 9 is switched on, silent.
     for (const file of sounds) if (file !== 'sounds/b9.opus') await page.release(file);
     await passIntro(page);
+    await page.screenshot({ path: screenshotPath('loading-pad-9-coming') });
     const before = await playedFrames(page);
     await tap(page, 'happer9');
     assert.equal((await pad(page, 9)).hup, false, "pad 9 is on");
