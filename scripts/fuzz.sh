@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the layout loader and the sound loader for SECONDS each (default 60), all at once.
+# Fuzzes the layout loader, the sound loader and the audio side's messages for SECONDS each
+# (default 60), all at once.
 # Builds the fuzz preset (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 # The corpus grows in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target> (and the
 # real layout); a faulting input lands in build/fuzz/artifacts/<target>/ and the script fails.
@@ -7,13 +8,13 @@
 # the input size: the real layout (some 80 KB, the only input that gets past the app's element
 # lookups) costs some 25 ms a run under the sanitizers, while small layouts run thousands of
 # times a second and reach every check of the loader itself.
-# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: layout sound; default both)
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: layout sound mix; default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-[[ $# -gt 0 ]] || targets=(layout sound)
+[[ $# -gt 0 ]] || targets=(layout sound mix)
 jobs=${FUZZ_JOBS:-1}
 scripts/deps.sh fuzz
 cmake --preset fuzz >/dev/null
@@ -24,6 +25,7 @@ declare -A options=(
   [layout]="-max_len=131072 -timeout=30"
   # The slowest sound is a long one resampled at the best quality; that is slow, not a fault.
   [sound]="-max_len=8192 -timeout=120"
+  [mix]="-max_len=16384 -timeout=10"
 )
 pids=()
 for target in "${targets[@]}"; do

@@ -32,7 +32,9 @@ struct VoiceReadings;
 // should sound. It renders offline (tests, benchmarks, the headless platform) with the same code.
 //
 // Threads: the app-thread calls below may be called from one thread only (the app thread);
-// render() from one other thread (the audio thread) or the same thread offline. Every call
+// render() from one other thread at a time (the audio thread), or the same thread offline; the
+// rendering may move between threads where the move orders them (a device closed, and its
+// thread joined, before the main loop renders in its place). Every call
 // on either side is wait-free and lock-free; render() allocates nothing, never blocks, logs
 // nothing and throws nothing.
 //
@@ -110,7 +112,7 @@ class Mixer {
   void commit();
 
   // Live readings, published by the audio side after each block (on the page at frame rate,
-  // while a reading other than a position changes; positions come along with those).
+  // when they change; the page's worklet sends no positions, so there position() reads 0).
   StereoPeak peak(Playback playback) const;
   bool ended(Playback playback) const;        // its loops are used up, or it was stopped
   int64_t position(Playback playback) const;  // frames into the sound; 0 once ended

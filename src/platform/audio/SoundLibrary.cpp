@@ -70,8 +70,14 @@ bool SoundLibrary::arrive(SoundId id, std::vector<float> samples) {
   if (id >= size() || entries_[id].frames != 0 || samples.size() < kChannels) return false;
   Entry& e = entries_[id];
   e.samples = std::move(samples);
-  e.frames = static_cast<int64_t>(e.samples.size() / kChannels);
-  e.view = SoundSamples{e.samples.data(), e.frames};
+  return arriveHeld(id, e.samples.data(), static_cast<int64_t>(e.samples.size() / kChannels));
+}
+
+bool SoundLibrary::arriveHeld(SoundId id, const float* samples, int64_t frames) {
+  if (id >= size() || entries_[id].frames != 0 || samples == nullptr || frames <= 0) return false;
+  Entry& e = entries_[id];
+  e.frames = frames;
+  e.view = SoundSamples{samples, frames};
   e.published.store(&e.view, std::memory_order_release);
   return true;
 }

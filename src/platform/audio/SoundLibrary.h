@@ -53,6 +53,9 @@ class SoundLibrary {
   // audio side plays them. A sound arrives once: a later arrival, an unknown id or an empty
   // sound is ignored and returns false.
   bool arrive(SoundId id, std::vector<float> samples);
+  // The same for samples the caller holds, unchanged and alive as long as the library (the
+  // page's worklet keeps them all in one block made before it plays).
+  bool arriveHeld(SoundId id, const float* samples, int64_t frames);
   // The samples arrived in another memory (the page's worklet); this side keeps the length.
   bool arriveElsewhere(SoundId id, int64_t frames);
   bool ready(SoundId id) const;

@@ -121,3 +121,18 @@ target_compile_options(mixer_second PRIVATE -O3 -msimd128)
 set_target_properties(mixer_second PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_link_options(mixer_second PRIVATE -O3 -msimd128 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
   -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=1)
+
+# The wire's tests built for node as the worklet's module is (32-bit, so a count that wraps a
+# 32-bit product meets the checks as on a phone), from Debian's GoogleTest sources; the page's
+# tests run them (tests/web/wire.test.mjs).
+set(gtest_dir /usr/src/googletest/googletest)
+add_executable(mix_wire_tests ${PROJECT_SOURCE_DIR}/tests/platform/audio/MixWireTest.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/audio/MixerLateSoundTest.cpp
+  ${gtest_dir}/src/gtest-all.cc ${gtest_dir}/src/gtest_main.cc ${mixer_second_sources})
+target_include_directories(mix_wire_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/tests ${gtest_dir} ${gtest_dir}/include)
+target_compile_definitions(mix_wire_tests PRIVATE GTEST_HAS_PTHREAD=0)
+target_compile_options(mix_wire_tests PRIVATE -O2 -Wno-error)
+set_target_properties(mix_wire_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(mix_wire_tests PRIVATE -O2 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1)

@@ -103,6 +103,28 @@ TEST(MixerRestart, RestartsWithinAFadeNeverStep) {
   }
 }
 
+// Restarts faster than the tails fade (every block of kFade / 8 frames: more fades at once than
+// a voice holds) cut fades short, but once the last one has faded the voice is free again.
+TEST(MixerRestart, AVoiceComesFreeAfterItsTailsHoweverFastTheRestarts) {
+  const Sound sound = constantSound(100000, 0.5f, 0.5f);
+  for (int block : {kFade / 8, kFade / 2}) {
+    SCOPED_TRACE(testing::Message() << "a restart every block of " << block);
+    Mixer mixer(Mixer::Config{.maxVoices = 1});
+    Playback playback = mixer.start(added(mixer, sound), 0, 9999);
+    mixer.commit();
+    renderFrames(mixer, block, block);
+    for (int i = 0; i < 20; ++i) {
+      playback = mixer.restart(playback, added(mixer, sound), 0, 9999);
+      mixer.commit();
+      renderFrames(mixer, block, block);
+    }
+    mixer.stop(playback);
+    mixer.commit();
+    renderFrames(mixer, 2 * kFade, block);
+    EXPECT_TRUE(mixer.start(added(mixer, sound), 0, 1).valid()) << "the voice is free";
+  }
+}
+
 // A restart of an invalid handle, or of one whose voice a later start took, starts in a free
 // voice, rising the same way; with none free it is dropped and counted.
 TEST(MixerRestart, WithoutItsVoiceStartsInAFreeOne) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/audio/MixState.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/TestSounds.h"
 
@@ -90,6 +91,28 @@ TEST(MixerVolume, ASilentPlaybackKeepsInStepWithAnAudibleOne) {
     expectInStep(40 * 1500, false);
     EXPECT_TRUE(mixer.ended(silent));
   }
+}
+
+// Nothing new, nothing published: the page posts every state to its worklet, and the volume
+// view sets every lit pad's volume each frame.
+TEST(MixerVolume, AVolumeItHasAlreadyAndACommitOfNothingPublishNothing) {
+  const Sound sound = constantSound(1000, 0.5f, 0.5f);
+  Mixer mixer;
+  const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
+  mixer.setVolume(playback, 0.5);
+  mixer.commit();
+  ASSERT_NE(mixer.takeNewest(), nullptr);
+  mixer.commit();
+  EXPECT_EQ(mixer.takeNewest(), nullptr) << "a commit with nothing changed";
+  mixer.setVolume(playback, 0.5);
+  mixer.setVolume(playback, 0.5000000001);  // the same once it is a float
+  mixer.commit();
+  EXPECT_EQ(mixer.takeNewest(), nullptr) << "the volume it has";
+  mixer.setVolume(playback, 0.25);
+  mixer.commit();
+  const MixState* changed = mixer.takeNewest();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->voices[playback.slot].volume, 0.25f);
 }
 
 TEST(MixerVolume, LaterChangeRampsFromTheNextBlocksFirstFrame) {

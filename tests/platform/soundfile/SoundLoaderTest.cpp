@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/AssetError.h"
+#include "platform/files/AssetFile.h"
 #include "platform/soundfile/SoundFiles.h"
 
 namespace pads {
@@ -201,6 +202,13 @@ TEST(SoundLoader, BadFilesGiveAnAssetErrorNamingTheFile) {
        "not numbers"},
       {"folder.wav", [](const auto& f) { std::filesystem::create_directory(f); },
        "not a regular file"},
+      // Sparse: a byte over the limit costs no disk.
+      {"huge.wav",
+       [](const auto& f) {
+         writeBytes(f, "RIFF");
+         std::filesystem::resize_file(f, kMaxAssetFileBytes + 1);
+       },
+       "too large: over 1 GiB"},
   };
   for (const Case& c : cases) {
     const auto file = folder / c.file;

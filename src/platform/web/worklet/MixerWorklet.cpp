@@ -26,10 +26,19 @@ namespace {
 
 // A render quantum is 128 frames; the block leaves room for larger ones.
 constexpr int kBlockFrames = 1024;
+// The longest sound the toy plays: ten minutes.
+constexpr int kLongestSound = 10 * 60 * kSampleRate;
+// Room for the pack's samples: 48 MiB, 31 loops of 180,000 frames and the one-shots. A sound
+// beyond it gets memory of its own (allocated as it arrives).
+constexpr size_t kPackFloats = size_t{12} << 20;
 
 struct Worklet {
   Worklet(size_t voiceCount, size_t soundCount)
-      : readings(voiceCount), engine(voiceCount, readings.data(), library), arriving(soundCount) {
+      : readings(voiceCount),
+        engine(voiceCount, readings.data(), library),
+        arriving(soundCount, nullptr),
+        arrivingFrames(soundCount, 0),
+        beyondPack(soundCount) {
     for (size_t i = 0; i < soundCount; ++i) library.add(std::to_string(i));
   }
 
@@ -42,7 +51,15 @@ struct Worklet {
   mixwire::ReadingsMessage outbox;
   mixwire::ReadingsMessage posted;  // the last readings handed out
   size_t outboxBytes = 0;
-  std::vector<std::vector<float>> arriving;  // per sound, its samples while they are copied in
+  // The pack's samples, one sound after the other: made and touched before anything plays, so
+  // that no sound's arrival allocates or faults in memory while the toy plays.
+  std::vector<float> pack = std::vector<float>(kPackFloats);
+  size_t packUsed = 0;
+  // Per sound, where its samples are copied in (in the pack, or made for a sound beyond it),
+  // and its frames.
+  std::vector<float*> arriving;
+  std::vector<int64_t> arrivingFrames;
+  std::vector<std::vector<float>> beyondPack;  // sounds the pack had no room left for
   float block[kBlockFrames * kChannels] = {};
 };
 
@@ -62,22 +79,34 @@ LOOPPADS_EXPORT void looppads_open(int voices, int sounds) {
 
 // Room for sound `index`, `frames` stereo frames long, for the worklet to fill with interleaved
 // samples (in parts, across render quanta) before looppads_sound_arrived; null when there is no
-// such sound or it arrived already. The module starts with memory for the whole pack (its link
-// sets it), so making the room grows no memory while the toy plays.
+// such sound or it arrived already. A room in the pack's memory costs nothing.
 LOOPPADS_EXPORT float* looppads_sound(int index, int frames) {
+  using pads::kLongestSound;
   if (!worklet || index < 0 || static_cast<size_t>(index) >= worklet->arriving.size() ||
-      frames <= 0 || worklet->library.ready(static_cast<pads::SoundId>(index)))
+      frames <= 0 || frames > kLongestSound || worklet->library.ready(static_cast<pads::SoundId>(index)))
     return nullptr;
-  std::vector<float>& room = worklet->arriving[static_cast<size_t>(index)];
-  room.resize(static_cast<size_t>(frames) * pads::kChannels);
-  return room.data();
+  pads::Worklet& w = *worklet;
+  const auto i = static_cast<size_t>(index);
+  const size_t floats = static_cast<size_t>(frames) * pads::kChannels;
+  if (w.arriving[i] == nullptr || w.arrivingFrames[i] != frames) {
+    if (w.pack.size() - w.packUsed >= floats) {
+      w.arriving[i] = w.pack.data() + w.packUsed;
+      w.packUsed += floats;
+    } else {
+      w.beyondPack[i].resize(floats);
+      w.arriving[i] = w.beyondPack[i].data();
+    }
+    w.arrivingFrames[i] = frames;
+  }
+  return w.arriving[i];
 }
 
 // The samples of sound `index` are all in its room: it plays from the next block on.
 LOOPPADS_EXPORT void looppads_sound_arrived(int index) {
   if (!worklet || index < 0 || static_cast<size_t>(index) >= worklet->arriving.size()) return;
-  worklet->library.arrive(static_cast<pads::SoundId>(index),
-                          std::move(worklet->arriving[static_cast<size_t>(index)]));
+  const auto i = static_cast<size_t>(index);
+  worklet->library.arriveHeld(static_cast<pads::SoundId>(index), worklet->arriving[i],
+                              worklet->arrivingFrames[i]);
 }
 
 // Where a state message of `bytes` bytes is put before looppads_take_state; null when no state
