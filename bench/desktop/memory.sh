@@ -51,6 +51,9 @@ report() {
 }
 sleep "$seconds"
 report "${seconds} s after start, the house ad up"
+# The two windows lie at the same place: the toy's goes on top for its click.
+xdotool search --name "^Zumblox 2$" windowraise
+sleep 0.5
 xdotool mousemove $(centre houseAd.close) click 1
 sleep 3
 report "the house ad closed"
