@@ -189,8 +189,8 @@ var LoopPads = (() => {
   };
 
   // The page's sounds are Ogg Opus at 48 kHz (the desktop keeps its FLAC files): every engine
-  // decodes them to the loop's exact length (bench/web/decode_check.py measures it).
-  // The page's sounds come after the bar, behind the intro.
+  // decodes them to the loop's exact length (bench/web/decode_check.py measures it). They come
+  // behind the intro, outside the loading bar.
   async function fetchSound(name) {
     const file = 'sounds/' + name + '.opus';
     const bytes = await fetchBytes(file, null);
