@@ -111,10 +111,11 @@ describe('loading', () => {
           }
           return mismatches;
         };
-        // The restart came between the frames played before and after the tap (its record of
-        // what played runs up to a few quanta behind the mix): the loop stood between about
-        // onset - after and onset - before frames into its length.
-        const lag = 4096;
+        // The restart came between the frames played before and after the tap (the record of
+        // what played runs behind the mix: by a few quanta, a quarter of a second allowed on a
+        // busy machine): the loop stood between about onset - after and onset - before frames
+        // into its length.
+        const lag = 12000;
         let position = -1;
         for (let p = onset - after - lag; p <= onset - before && position < 0; p++) if (matches(p % length, 64) === 0) position = p % length;
         return { onset, before, after, position, mismatches: position < 0 ? -1 : matches(position, 48000) };

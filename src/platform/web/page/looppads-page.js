@@ -34,6 +34,7 @@ var LoopPads = (() => {
   let node = null;
   let ended = false;
   let started = false;
+  let soundsIn = false;  // every sound handed over
 
   // `again`: the failure may pass (a file that did not arrive), so the page offers to try again.
   function fail(what, again = false) {
@@ -266,6 +267,7 @@ var LoopPads = (() => {
     await Promise.all(Array.from({ length: kSoundsAtOnce }, worker));
     if (testing) looppadsTest.soundsIn = !failed.length;
     if (!failed.length) {
+      soundsIn = true;
       keepForOffline();
       return;
     }
@@ -701,10 +703,10 @@ var LoopPads = (() => {
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The service worker keeps the toy for offline starts (sw.js). It is registered once the toy
-  // has loaded, so that its copy of every file, fetched beside the page's own, finds them in the
-  // browser's cache rather than competing with the first load. A new version that takes over
-  // while this page still loads would hand it files of two versions: the page starts again.
+  // The service worker keeps the toy for offline starts (sw.js). It is registered once every
+  // sound is in, so that its copy of every file finds them in the browser's cache rather than
+  // competing with the first load. A new version that takes over while this page still loads
+  // its sounds would hand it files of two versions: the page starts again.
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').catch(() => {});
@@ -712,7 +714,7 @@ var LoopPads = (() => {
   if ('serviceWorker' in navigator) {
     const hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadController && !started && !ended) location.reload();
+      if (hadController && !soundsIn && !ended) location.reload();
     });
     // A returning visit looks for a new version at once.
     if (hadController) navigator.serviceWorker.register('sw.js').catch(() => {});
