@@ -99,27 +99,31 @@ export function launch() {
 // interstitial shown over it, as a person does before playing. With `capture: false` the page
 // keeps no record of what it plays (the tests of its sound read that record; a benchmark of the
 // page's own work does without it).
-// `held`: files (paths in the site) that wait until page.release(file) lets one go, or
-// page.release() all of them; the toy starts without them, and is not waited for beyond its
-// start.
+// `held`: files (paths in the site) that wait until page.release(file) lets one go (or answers
+// it with `answer`, given the route), or page.release() all of them; the toy starts without
+// them, and is not waited for beyond its start.
 export async function openToy(browser, url, { from, capture = true, held = [], ...options } = {}, init = [], intro = true) {
   const page = await phonePage(browser, 'block', options);
-  const waiting = new Map();
+  const waiting = new Map();  // held requests, by file
+  const answers = new Map();  // how a file released before it was asked for is answered, once
   if (held.length) {
     await page.route(/\/sounds\/|\.wasm$|\.js$/, (route) => {
       const file = new URL(route.request().url()).pathname.slice(1);
+      const answer = answers.get(file);
+      answers.delete(file);
       if (held.includes(file)) waiting.set(file, route);
+      else if (answer) answer(route);
       else route.continue();
     });
   }
-  page.release = async (file) => {
+  page.release = async (file, answer = (route) => route.continue()) => {
     for (const name of file ? [file] : held) {
       held = held.filter((f) => f !== name);
-      if (waiting.has(name)) await waiting.get(name).continue();
+      if (waiting.has(name)) await answer(waiting.get(name));
+      else answers.set(name, answer);
       waiting.delete(name);
     }
   };
-  page.heldAsked = () => [...waiting.keys()];
   for (const script of [soundOnlyForTheUser, watchStart, ...[init].flat()]) await page.addInitScript(script);
   page.touch = options.hasTouch ?? phone.hasTouch;
   page.errors = [];

@@ -153,9 +153,9 @@ describe('loading', () => {
   for (const c of failures.filter((f) => f.file.startsWith('sounds/'))) {
     test(`when ${c.how}, the toy plays on, names the file, and Try again brings the sound`, async () => {
       const page = await openToy(toy.browser, toy.url, { held: [c.file] }, [], false);
-      let refused = 0;
-      await page.route('**/' + c.file, (route) => (refused++ === 0 ? c.answer(route) : route.continue()));
-      await page.release(c.file);
+      let asked = 0;
+      page.on('request', (request) => (asked += request.url().endsWith(c.file)));
+      await page.release(c.file, c.answer);
       await page.waitForFunction(() => !document.getElementById('soundfailed').hidden);
       assert.match(await page.textContent('#soundfailed'), c.says);
       assert.ok(await page.evaluate(() => document.getElementById('status').hidden), 'the toy is still up');
@@ -165,7 +165,7 @@ describe('loading', () => {
       await button.click();
       await page.waitForFunction(() => looppadsTest.soundsIn === true);
       assert.ok(await page.evaluate(() => document.getElementById('soundfailed').hidden));
-      assert.equal(refused, 2);
+      assert.ok(asked >= 1, 'asked for again');
       await page.context().close();
     });
   }
