@@ -401,7 +401,7 @@ var LoopPads = (() => {
 
   const blends = ['source-over', 'lighter', 'multiply'];
   const aligns = ['center', 'left', 'right'];
-  const shapes = [];
+  const shapes = new Map();  // by image id; an id once dropped never comes back
   const labels = [];
   // DejaVu Sans: ascent and line height in ems.
   const ascent = 0.928;
@@ -409,7 +409,7 @@ var LoopPads = (() => {
 
   function shapeImage(id, argb, width, height) {
     if (!width || !height) {
-      shapes[id] = null;
+      shapes.delete(id);
       return;
     }
     const from = Module.HEAPU32.subarray(argb >> 2, (argb >> 2) + width * height);
@@ -422,7 +422,8 @@ var LoopPads = (() => {
       to[j + 2] = p & 255;
       to[j + 3] = p >>> 24;
     }
-    const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
+    if (!shapes.has(id)) shapes.set(id, document.createElement('canvas'));
+    const picture = shapes.get(id);
     picture.width = width;
     picture.height = height;
     picture.getContext('2d').putImageData(image, 0, 0);
@@ -550,7 +551,7 @@ var LoopPads = (() => {
   }
 
   function drawShape(id, x, y, alpha, blend) {
-    const picture = shapes[id];
+    const picture = shapes.get(id);
     if (!picture) return;
     drawing.globalAlpha = alpha;
     drawing.globalCompositeOperation = blends[blend];
