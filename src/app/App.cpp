@@ -1,6 +1,9 @@
 #include "app/App.h"
 
+#include <algorithm>
+
 #include "BuildSettings.h"
+#include "composer/PadParts.h"
 #include "platform/Clock.h"
 #include "platform/audio/Mixer.h"
 #include "platform/SystemServices.h"
@@ -13,6 +16,17 @@ std::vector<std::string> App::soundNames() {
   for (int n = 1; n <= kPadCount; ++n) names.push_back(padElementName("b", n));
   names.push_back("stomp");
   names.push_back("bd");
+  return names;
+}
+
+std::vector<std::string> App::loadingOrder() {
+  std::vector<std::string> names{padElementName("b", kPadCount)};
+  for (int pad : drumpads) names.push_back(padElementName("b", pad));
+  for (int n = 1; n < kPadCount; ++n)
+    if (std::find(drumpads.begin(), drumpads.end(), n) == drumpads.end())
+      names.push_back(padElementName("b", n));
+  names.push_back("bd");
+  names.push_back("stomp");
   return names;
 }
 

@@ -34,6 +34,11 @@ class App {
  public:
   // The sound files the toy plays: the loops b1 to b31, then the one-shots stomp and bd.
   static std::vector<std::string> soundNames();
+  // The same names in the order to fetch and decode them, so that on a slow line what a player
+  // reaches for first is first to sound: the big pad in the middle, then the drum loops (a
+  // groove starts from its beat, and the song maker starts one), then the other loops by pad,
+  // then the one-shots, which only the keyboard plays.
+  static std::vector<std::string> loadingOrder();
   // One line for the user naming the loops whose length differs from b1's, or "" when all are
   // equal. Such loops play, but drift out of step with the others as they repeat.
   static std::string loopLengthWarning(const SoundLibrary& sounds);

@@ -9,7 +9,7 @@ set(site ${CMAKE_BINARY_DIR}/site)
 add_executable(looppads main_web.cpp)
 target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
-set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_sounds_loaded
+set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_start
     _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
     _looppads_test_finger _looppads_page_address)
 string(REPLACE ";" "," web_exports "${web_exports}")

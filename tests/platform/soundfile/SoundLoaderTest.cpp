@@ -49,6 +49,8 @@ TEST(SoundLoader, DecodesEachFormatToStereo) {
     const Sound sound = loadSound(folder / c.file, "kick");
     EXPECT_EQ(sound.name, "kick");
     ASSERT_EQ(sound.frames(), 4800) << c.file;
+    // Held for the program's life: allocated at its size, with nothing spare.
+    EXPECT_EQ(sound.samples.capacity(), sound.samples.size()) << c.file;
     float worst = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
       worst = std::max(worst, std::fabs(sound.samples[i] - samples[i]));
