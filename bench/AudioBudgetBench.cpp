@@ -154,8 +154,8 @@ const std::vector<Activity>& activities() {
   return list;
 }
 
-const SoundLibrary& soundPack() {
-  static const SoundLibrary pack = loadSoundFolder(LOOPPADS_SOUNDS, App::soundNames());
+const std::vector<Sound>& soundPack() {
+  static const std::vector<Sound> pack = loadSoundFolder(LOOPPADS_SOUNDS, App::soundNames());
   return pack;
 }
 

@@ -26,7 +26,7 @@ struct Mixes {
 
 const Mixes& minuteOfMixes() {
   static const Mixes mixes = [] {
-    const SoundLibrary sounds = loadSoundFolder(LOOPPADS_SOUNDS, App::soundNames());
+    const std::vector<Sound> sounds = loadSoundFolder(LOOPPADS_SOUNDS, App::soundNames());
     std::mt19937 random(8);
     Mixes made;
     for (int mix = 0; mix < 16; ++mix) {
@@ -35,7 +35,7 @@ const Mixes& minuteOfMixes() {
       std::shuffle(pads.begin(), pads.end(), random);
       const size_t start = made.sum.size();
       for (int k = 0; k < 8; ++k) {
-        const Sound& s = sounds.get("b" + std::to_string(pads[static_cast<size_t>(k)]));
+        const Sound& s = sounds[static_cast<size_t>(pads[static_cast<size_t>(k)] - 1)];
         if (made.sum.size() < start + s.samples.size()) made.sum.resize(start + s.samples.size());
         for (size_t i = 0; i < s.samples.size(); ++i) made.sum[start + i] += s.samples[i];
       }

@@ -36,7 +36,7 @@ void BM_MixerOneSecond(benchmark::State& state) {
   startLoops(mixer, w, audible);
   std::vector<float> out(kBlock * kChannels);
   for (auto _ : state) {
-    startOneShots(mixer, w);
+    startOneShots(mixer);
     for (int64_t done = 0; done < kSecond; done += kBlock) {
       mixer.render(out.data(), kBlock);
       benchmark::DoNotOptimize(out.data());
@@ -166,7 +166,8 @@ void BM_VolumeFrame(benchmark::State& state, bool appSide) {
   const Workload& w = workload();
   Mixer mixer;
   std::vector<Playback> loops;
-  for (const Sound& loop : w.loops) loops.push_back(mixer.start(loop, 0, 9999));
+  addSounds(mixer, w);
+  for (int i = 0; i < kLoops; ++i) loops.push_back(mixer.start(loopSound(i), 0, 9999));
   mixer.commit();
   double volume = 0.5;
   timeFrames(state, appSide, mixer, [&] {
@@ -184,14 +185,15 @@ void BM_RestartFrame(benchmark::State& state, bool appSide) {
   const Workload& w = workload();
   Mixer mixer;
   std::vector<Playback> loops;
+  addSounds(mixer, w);
   for (int i = 0; i < kLoops; ++i) {
-    loops.push_back(mixer.start(w.loops[i], 0, 9999));
+    loops.push_back(mixer.start(loopSound(i), 0, 9999));
     if (i >= kSounding) mixer.setVolume(loops.back(), 0);
   }
   mixer.commit();
   timeFrames(state, appSide, mixer, [&] {
     for (int i = 0; i < kLoops; ++i) {
-      loops[i] = mixer.restart(loops[i], w.loops[i], 0, 9999);
+      loops[i] = mixer.restart(loops[i], loopSound(i), 0, 9999);
       if (i >= kSounding) mixer.setVolume(loops[i], 0);
     }
   });
@@ -203,7 +205,8 @@ BENCHMARK_CAPTURE(BM_RestartFrame, audio_next_256_frame_block, false)->UseManual
 void BM_RenderBlockNoChanges(benchmark::State& state) {
   const Workload& w = workload();
   Mixer mixer;
-  for (const Sound& loop : w.loops) mixer.setVolume(mixer.start(loop, 0, 9999), 0.5);
+  addSounds(mixer, w);
+  for (int i = 0; i < kLoops; ++i) mixer.setVolume(mixer.start(loopSound(i), 0, 9999), 0.5);
   mixer.commit();
   std::vector<float> out(kBlock * kChannels);
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
@@ -41,18 +42,35 @@ inline const Workload& workload() {
   return w;
 }
 
-// Starts the 31 loops, the first `audible` at volume 0.7 and the rest silent, as pads wait.
+// Loop i is sound i of the mixer's library, one-shot i sound kLoops + i, once addSounds() ran.
+constexpr SoundId loopSound(int i) {
+  return static_cast<SoundId>(i);
+}
+constexpr SoundId oneShotSound(int i) {
+  return static_cast<SoundId>(kLoops + i);
+}
+
+inline void addSounds(Mixer& mixer, const Workload& w) {
+  for (int i = 0; i < kLoops; ++i)
+    mixer.sounds().add(Sound{"loop" + std::to_string(i), w.loops[static_cast<size_t>(i)].samples});
+  for (int i = 0; i < kOneShots; ++i)
+    mixer.sounds().add(Sound{"shot" + std::to_string(i), w.oneShots[static_cast<size_t>(i)].samples});
+}
+
+// Adds the sounds to a new mixer and starts the 31 loops, the first `audible` at volume 0.7 and
+// the rest silent, as pads wait.
 inline void startLoops(Mixer& mixer, const Workload& w, int audible) {
+  addSounds(mixer, w);
   for (int i = 0; i < kLoops; ++i) {
-    const Playback loop = mixer.start(w.loops[static_cast<size_t>(i)], 0, 9999);
+    const Playback loop = mixer.start(loopSound(i), 0, 9999);
     mixer.setVolume(loop, i < audible ? 0.7 : 0.0);
   }
   mixer.commit();
 }
 
 // The eight one-shots started together, as at the top of each benchmarked second.
-inline void startOneShots(Mixer& mixer, const Workload& w) {
-  for (const Sound& oneShot : w.oneShots) mixer.start(oneShot, 0, 1);
+inline void startOneShots(Mixer& mixer) {
+  for (int i = 0; i < kOneShots; ++i) mixer.start(oneShotSound(i), 0, 1);
   mixer.commit();
 }
 

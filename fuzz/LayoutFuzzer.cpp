@@ -16,14 +16,9 @@
 namespace {
 
 // One-frame sounds under every name the app asks for: the layout is under test here.
-const pads::SoundLibrary& tinySounds() {
-  static const pads::SoundLibrary library = [] {
-    pads::SoundLibrary made;
-    for (const std::string& name : pads::App::soundNames())
-      made.add(pads::Sound{name, {0.25f, 0.25f}});
-    return made;
-  }();
-  return library;
+void addTinySounds(pads::SoundLibrary& library) {
+  for (const std::string& name : pads::App::soundNames())
+    library.add(pads::Sound{name, {0.25f, 0.25f}});
 }
 
 }  // namespace
@@ -33,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     pads::Layout layout = pads::parseLayout(text, "fuzz/layout.json");
     pads::HeadlessPlatform platform(std::move(layout.scene));
-    pads::App app(platform.services(), tinySounds(), pads::MidiMap{});
+    addTinySounds(platform.mixer().sounds());
+    pads::App app(platform.services(), pads::MidiMap{});
     platform.start([&app] { app.startup(); });
     platform.frame();
   } catch (const pads::AssetError&) {

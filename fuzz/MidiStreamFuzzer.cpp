@@ -16,20 +16,21 @@
 
 namespace {
 
-struct Toy {
-  pads::SoundLibrary sounds;
-  pads::HeadlessPlatform platform{pads::loadLayout(LOOPPADS_LAYOUT).scene};
-  pads::App app{platform.services(), sounds, pads::loadMidiMap(LOOPPADS_MIDI_MAP)};
+// One-frame sounds under every name the app asks for, in the mixer's library before the app.
+bool addTinySounds(pads::SoundLibrary& library) {
+  for (const std::string& name : pads::App::soundNames())
+    library.add(pads::Sound{name, {0.25f, 0.25f}});
+  return true;
+}
 
-  Toy() : sounds(oneFrameSounds()) {
+struct Toy {
+  pads::HeadlessPlatform platform{pads::loadLayout(LOOPPADS_LAYOUT).scene};
+  bool soundsAdded = addTinySounds(platform.mixer().sounds());
+  pads::App app{platform.services(), pads::loadMidiMap(LOOPPADS_MIDI_MAP)};
+
+  Toy() {
     platform.start([this] { app.startup(); });
     platform.advance(5000);
-  }
-  static pads::SoundLibrary oneFrameSounds() {
-    pads::SoundLibrary made;
-    for (const std::string& name : pads::App::soundNames())
-      made.add(pads::Sound{name, {0.25f, 0.25f}});
-    return made;
   }
 };
 

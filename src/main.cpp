@@ -1,17 +1,25 @@
-// The desktop program: finds its assets beside the executable, loads the layout and the
-// sounds, builds the platform and the app, and only then opens the window. Any bad input
-// ends it with one line on stderr (shown in a message box too where a display is available)
-// and exit code 1.
+// The desktop program: finds its assets beside the executable, loads the layout, builds the
+// platform and the app, and opens the window; the sounds are decoded behind the intro, on
+// worker threads, each joining its loop in step as it arrives. Any bad input ends it with one
+// line on stderr (shown in a message box too where a display is available) and exit code 1:
+// a bad layout before the window opens, a sound file that cannot be used once decoding finds
+// it out (the window closes first).
 
 #include <SDL.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "BuildSettings.h"
 #include "app/App.h"
@@ -19,7 +27,7 @@
 #include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/sdl/SdlPlatform.h"
-#include "platform/soundfile/SoundFolder.h"
+#include "platform/soundfile/SoundFolderLoader.h"
 
 namespace {
 
@@ -67,18 +75,37 @@ int runToy() {
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
   pads::MidiMap midiMap = pads::loadMidiMap(assets / "midi.json");
-  const pads::SoundLibrary sounds =
-      pads::loadSoundFolder(assets / "sounds", pads::App::soundNames());
-  if (const std::string warning = pads::App::loopLengthWarning(sounds); !warning.empty())
-    std::fprintf(stderr, "looppads: %s\n", warning.c_str());
   const pads::Addresses links(pads::LinkSettings::fromBuild());
   const pads::HouseAdSettings ads{pads::settings::kAdsAvailable, pads::settings::kAdsSucceed,
                                   links.promo2()};
   try {
     pads::SdlPlatform platform(std::move(layout), LOOPPADS_FONT, kTitle, ads,
                                pads::settings::kStoreWebsite);
-    pads::App app(platform.services(), sounds, std::move(midiMap));
-    return platform.run([&app] { app.startup(); });
+    pads::SoundLibrary& library = platform.services().mixer.sounds();
+    for (const std::string& name : pads::App::soundNames()) library.add(name);
+    std::vector<std::pair<pads::SoundId, std::string>> order;
+    for (const std::string& name : pads::App::loadingOrder()) order.emplace_back(library.id(name), name);
+    pads::App app(platform.services(), std::move(midiMap));
+
+    // Each sound joins the library on the app thread as it is decoded; a file that cannot be
+    // used ends the toy, naming it. Once all are in, a loop of another length is named once.
+    std::unique_ptr<pads::SoundFolderLoader> loader;
+    size_t waiting = order.size();
+    const auto arrived = [&] {
+      for (pads::SoundFolderLoader::Done& done : loader->take()) {
+        if (done.error) std::rethrow_exception(done.error);
+        library.arrive(done.id, std::move(done.samples));
+        if (--waiting > 0) continue;
+        if (const std::string warning = pads::App::loopLengthWarning(library); !warning.empty())
+          std::fprintf(stderr, "looppads: %s\n", warning.c_str());
+      }
+    };
+    return platform.run([&] {
+      app.startup();
+      loader = std::make_unique<pads::SoundFolderLoader>(
+          assets / "sounds", order, pads::SoundFolderLoader::threadsHere(),
+          [&] { platform.post(arrived); });
+    });
   } catch (const pads::MissingElement& missing) {
     throw pads::AssetError(layoutFile, missing.what());
   }
@@ -87,6 +114,13 @@ int runToy() {
 }  // namespace
 
 int main(int, char*[]) {
+#if defined(__GLIBC__)
+  // glibc serves a block it once gave back from its heap from then on, where freeing it keeps
+  // its pages: loading frees a sound file's bytes after decoding, and then every screen-sized
+  // picture that shows for a while (the intro, an ad, a scratch target) would stay resident
+  // once gone. A fixed threshold keeps large blocks mapped apart, returned when freed.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   try {
     return runToy();
   } catch (const std::exception& e) {

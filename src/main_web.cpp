@@ -2,8 +2,9 @@
 // played by the audio worklet, which holds them. A screen that shows the desktop layout at its
 // own size (where its text keeps its size) gets it; a smaller one, a phone's, gets the phone
 // layout, drawn for 667 x 375 CSS px and up.
-// main() builds the platform and asks the page for the sounds; once they are all decoded the
-// app is made and started. Any bad input ends it with one line on the page.
+// main() builds the platform and asks the page for the sounds; as soon as the page has the
+// worklet and the fonts the app is made and started, and each sound joins its loop in step as
+// the page hands it over. A bad layout ends it with one line on the page.
 
 #include <emscripten/emscripten.h>
 
@@ -17,15 +18,16 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
-#include "platform/audio/SoundLibrary.h"
+#include "platform/audio/Mixer.h"
 #include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/scene/Scene.h"
 #include "platform/screen/Letterbox.h"
 #include "platform/web/WebPlatform.h"
 
-EM_JS(void, looppads_load_sounds, (const char* names, int voices),
-      { LoopPads.loadSounds(UTF8ToString(names).split(" "), voices); });
+EM_JS(void, looppads_load_sounds, (const char* names, int voices, const char* order), {
+  LoopPads.loadSounds(UTF8ToString(names).split(" "), voices, UTF8ToString(order).split(" ").map(Number));
+});
 EM_JS(void, looppads_fail, (const char* message), { LoopPads.fail(UTF8ToString(message)); });
 EM_JS(double, looppads_screen_width, (), { return screen.width; });
 EM_JS(double, looppads_screen_height, (), { return screen.height; });
@@ -60,7 +62,6 @@ struct Toy {
   pads::WebPlatform platform;
   pads::MidiMap midiMap;
   std::vector<std::string> soundNames = pads::App::soundNames();
-  pads::SoundLibrary sounds;
   std::unique_ptr<pads::App> app;
   std::string answer;  // the last test answer handed to the page
 };
@@ -86,9 +87,16 @@ int main() {
     fail(e);
     return 1;
   }
+  // The sounds' ids are their places in the list handed to the page, here and in the worklet.
   std::string names;
-  for (const std::string& name : toy->soundNames) names += (names.empty() ? "" : " ") + name;
-  looppads_load_sounds(names.c_str(), toy->platform.mixer().voiceCount());
+  for (const std::string& name : toy->soundNames) {
+    toy->platform.mixer().sounds().add(name);
+    names += (names.empty() ? "" : " ") + name;
+  }
+  std::string order;
+  for (const std::string& name : pads::App::loadingOrder())
+    order += (order.empty() ? "" : " ") + std::to_string(toy->platform.mixer().sounds().id(name));
+  looppads_load_sounds(names.c_str(), toy->platform.mixer().voiceCount(), order.c_str());
   return 0;
 }
 
@@ -97,18 +105,15 @@ int main() {
 // Sound `index` of the names handed to the page is decoded, `frames` stereo frames long, and
 // handed to the audio worklet, which plays it from its own memory.
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frames) {
-  const std::string& name = toy->soundNames.at(static_cast<size_t>(index));
-  toy->sounds.add(pads::Sound{.name = name,
-                              .samples = {},
-                              .remoteFrames = frames,
-                              .remoteIndex = static_cast<uint32_t>(index)});
+  if (index >= 0) toy->platform.soundArrived(static_cast<pads::SoundId>(index), frames);
 }
 
-// Every sound is filled in: the toy starts.
-extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sounds_loaded() {
+// The program, the worklet and the fonts are there: the toy starts, its sounds arriving behind
+// the intro.
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_start() {
   try {
     try {
-      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->sounds, toy->midiMap);
+      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->midiMap);
     } catch (const pads::MissingElement& missing) {
       throw pads::AssetError(layoutFile, missing.what());
     }

@@ -25,7 +25,7 @@ int main() {
   std::vector<double> ms;
   for (int second = 0; second < kWarmUp + kTimed; ++second) {
     const auto start = std::chrono::steady_clock::now();
-    startOneShots(mixer, w);
+    startOneShots(mixer);
     for (int64_t done = 0; done < kSecond; done += kBlockFrames) {
       mixer.render(out.data(), kBlockFrames);
       checksum += out[0];

@@ -36,10 +36,14 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void measure(const std::string& name, const SoundLibrary& sounds, const std::vector<int>& pads) {
+const Sound& named(const std::vector<Sound>& sounds, const std::string& name) {
+  return *std::find_if(sounds.begin(), sounds.end(), [&](const Sound& s) { return s.name == name; });
+}
+
+void measure(const std::string& name, const std::vector<Sound>& sounds, const std::vector<int>& pads) {
   std::vector<float> mix(static_cast<size_t>(kFrames) * kChannels, 0.0f);
   for (int pad : pads) {
-    const Sound& s = sounds.get("b" + std::to_string(pad));
+    const Sound& s = named(sounds, "b" + std::to_string(pad));
     const int64_t frames = s.frames();
     for (int64_t i = 0; i < kFrames; ++i)
       for (int c = 0; c < kChannels; ++c)
@@ -102,7 +106,7 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> names;
   for (int n = 1; n <= 31; ++n) names.push_back("b" + std::to_string(n));
-  const SoundLibrary sounds = loadSoundFolder(argv[1], names);
+  const std::vector<Sound> sounds = loadSoundFolder(argv[1], names);
   measure("8 drum pads", sounds, {11, 12, 13, 17, 18, 23, 24, 29});
   for (unsigned seed : {1u, 2u, 3u}) {
     std::mt19937 random(seed);

@@ -1,9 +1,12 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "BuildSettings.h"
+#include "composer/PadParts.h"
 #include "platform/Clock.h"
+#include "platform/audio/Mixer.h"
 #include "platform/SystemServices.h"
 #include "platform/scene/Scene.h"
 
@@ -17,15 +20,26 @@ std::vector<std::string> App::soundNames() {
   return names;
 }
 
+std::vector<std::string> App::loadingOrder() {
+  std::vector<std::string> names{padElementName("b", kPadCount)};
+  for (int pad : drumpads) names.push_back(padElementName("b", pad));
+  for (int n = 1; n < kPadCount; ++n)
+    if (std::find(drumpads.begin(), drumpads.end(), n) == drumpads.end())
+      names.push_back(padElementName("b", n));
+  names.push_back("bd");
+  names.push_back("stomp");
+  return names;
+}
+
 std::string App::loopLengthWarning(const SoundLibrary& sounds) {
-  const int64_t length = sounds.get("b1").frames();
+  const int64_t length = sounds.frames(sounds.id("b1"));
   std::string differing;
   int count = 0;
   for (int n = 2; n <= kPadCount; ++n) {
-    const Sound& loop = sounds.get(padElementName("b", n));
-    if (loop.frames() == length) continue;
-    differing +=
-        (count++ == 0 ? "" : ", ") + loop.name + " (" + std::to_string(loop.frames()) + " frames)";
+    const SoundId loop = sounds.id(padElementName("b", n));
+    if (sounds.frames(loop) == length) continue;
+    differing += (count++ == 0 ? "" : ", ") + sounds.name(loop) + " (" +
+                 std::to_string(sounds.frames(loop)) + " frames)";
   }
   if (count == 0) return "";
   return (count == 1 ? "loop " : "loops ") + differing + (count == 1 ? " differs" : " differ") +
@@ -33,14 +47,14 @@ std::string App::loopLengthWarning(const SoundLibrary& sounds) {
          " frames at 48 kHz); they play, but drift out of step";
 }
 
-App::App(Services services, const SoundLibrary& sounds, MidiMap midiMap)
+App::App(Services services, MidiMap midiMap)
     : services_(services),
-      bank_(services.scene, services.mixer, sounds),
+      bank_(services.scene, services.mixer, services.mixer.sounds()),
       frame_(services.scene, services.mixer, bank_),
       volumeView_(services.scene, bank_),
       stutter_(services.scene, services.scheduler, bank_),
       skins_(services.scene),
-      keys_(services.scene, services.mixer, bank_, sounds),
+      keys_(services.scene, services.mixer, bank_, services.mixer.sounds()),
       recorder_(services.scene, services.scheduler, services.clock, bank_, keys_),
       addresses_(LinkSettings::fromBuild()),
       ads_(services.scene, services.scheduler, services.ads, services.system, bank_, volumeView_,

@@ -35,15 +35,21 @@ class App {
  public:
   // The sound files the toy plays: the loops b1 to b31, then the one-shots stomp and bd.
   static std::vector<std::string> soundNames();
+  // The same names in the order to fetch and decode them, so that on a slow line what a player
+  // reaches for first is first to sound: the big pad in the middle, then the drum loops (a
+  // groove starts from its beat, and the song maker starts one), then the other loops by pad,
+  // then the one-shots, which only the keyboard plays.
+  static std::vector<std::string> loadingOrder();
   // One line for the user naming the loops whose length differs from b1's, or "" when all are
   // equal. Such loops play, but drift out of step with the others as they repeat.
   static std::string loopLengthWarning(const SoundLibrary& sounds);
 
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
-  // layout lacks) and takes the sounds, which must outlive the app. Seeds the random source
-  // from the wall clock, so every run composes differently. Pad controllers play by `midiMap`.
-  // Touches nothing yet.
-  App(Services services, const SoundLibrary& sounds, MidiMap midiMap);
+  // layout lacks). Its sounds are the mixer's (Mixer::sounds()), where soundNames() must be
+  // added by then; their samples may arrive later. Seeds the random source from the wall
+  // clock, so every run composes differently. Pad controllers play by `midiMap`. Touches nothing
+  // yet.
+  App(Services services, MidiMap midiMap);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;

@@ -5,6 +5,10 @@
 namespace pads {
 namespace {
 
+// The meter of a pad whose sound is still on its way shows faintly and steadily: a quiet mark
+// that it is coming, gone the frame it arrives.
+constexpr double kComingMark = 0.3;
+
 double levelSum(const Mixer& mixer, const Pad& pad) {
   const StereoPeak peak = mixer.peak(pad.channel);
   return static_cast<double>(peak.left) + static_cast<double>(peak.right);
@@ -22,7 +26,8 @@ void FrameUpdate::frameupdate() {
   for (int k = 2; k <= 8; ++k)
     if (num_[static_cast<size_t>(k - 2)]->selected()) mixnum = k;
 
-  for (Pad& p : bank_.all()) p.capper->setOpacity(levelSum(mixer_, p));
+  for (Pad& p : bank_.all())
+    p.capper->setOpacity(mixer_.sounds().ready(p.s) ? levelSum(mixer_, p) : kComingMark);
 
   if (vcontrol_.visible()) return;  // the volume view is closed
   for (Pad& p : bank_.all()) p.g->setOpacity(levelSum(mixer_, p));

@@ -6,7 +6,8 @@
 
 namespace pads {
 
-// The work of every displayed frame: the mix size from the radio buttons, the level meters,
+// The work of every displayed frame: the mix size from the radio buttons, the level meters (a
+// faint steady one on a pad whose sound has not arrived yet),
 // and, while the volume view is open, the lit layers as meters and the slider levels of the
 // pads that follow their sliders. Polls; observes nothing.
 // App thread only. Allocates nothing.

@@ -40,7 +40,7 @@ inline std::string grooveName(int pad) {
 // One of the 31 pads: its loop, the loop's one running playback and the switch state.
 struct Pad {
   int number = 0;
-  const Sound* s = nullptr;
+  SoundId s = 0;
   Playback channel;
   double myVolume = 0;         // the volume of the last switch: only ever 0 or 1
   VolumeSetting myTransform;   // the setting last applied to `channel`

@@ -34,7 +34,7 @@ PadBank::PadBank(Scene& scene, Mixer& mixer, const SoundLibrary& sounds)
 void PadBank::createLoops() {
   for (int n = kPadCount; n >= 1; --n) {
     Pad& p = pad(n);
-    p.s = &sounds_.get(padElementName("b", n));
+    p.s = sounds_.id(padElementName("b", n));
     p.myVolume = 0;
     p.myTransform = VolumeSetting{p.myVolume};
   }
@@ -42,7 +42,7 @@ void PadBank::createLoops() {
 
 void PadBank::startLoops() {
   for (Pad& p : pads_) {
-    p.channel = mixer_.start(*p.s, 0, kLoopCount);
+    p.channel = mixer_.start(p.s, 0, kLoopCount);
     apply(p);
   }
 }
@@ -66,7 +66,7 @@ void PadBank::arm() {
 
 void PadBank::resync() {
   for (Pad& p : pads_) {
-    p.channel = mixer_.restart(p.channel, *p.s, 0, kLoopCount);
+    p.channel = mixer_.restart(p.channel, p.s, 0, kLoopCount);
     if (p.hup) switchVolume(p, 0);
   }
 }

@@ -11,9 +11,9 @@ KeyPlay::KeyPlay(Scene& scene, Mixer& mixer, PadBank& bank, const SoundLibrary& 
       showkeys_(scene.require("showkeys")) {}
 
 void KeyPlay::prepare() {
-  stp = &sounds_.get("stomp");
+  stp = sounds_.id("stomp");
   keyss_.setMouseEnabled(false);
-  ghg = &sounds_.get("bd");
+  ghg = sounds_.id("bd");
 }
 
 void KeyPlay::connect() {
@@ -46,7 +46,7 @@ void KeyPlay::perform(const KeyEffect& effect) {
       return;
     case KeyEffect::Kind::Bd:
       ++kicks;
-      playOnce(*ghg);
+      playOnce(ghg);
       return;
     case KeyEffect::Kind::SilenceAll:
       silenceAll();
@@ -64,11 +64,11 @@ void KeyPlay::silenceAll() {
   bank_.hideLit();
   for (Pad& p : bank_.all()) p.starter = false;
   ++stomps;
-  playOnce(*stp);
+  playOnce(stp);
   bank_.silenceAll();
 }
 
-void KeyPlay::playOnce(const Sound& sound) {
+void KeyPlay::playOnce(SoundId sound) {
   mixer_.start(sound, 0, 1);
 }
 

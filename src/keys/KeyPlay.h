@@ -19,9 +19,9 @@ class KeyPlay {
   // from `sounds`, which must outlive the object, when the start-up makes them ready.
   KeyPlay(Scene& scene, Mixer& mixer, PadBank& bank, const SoundLibrary& sounds);
 
-  // The one-shot sounds: stomp in `stp`, bd in `ghg`; null until prepare().
-  const Sound* stp = nullptr;
-  const Sound* ghg = nullptr;
+  // The one-shot sounds: stomp in `stp`, bd in `ghg`; set by prepare().
+  SoundId stp = 0;
+  SoundId ghg = 0;
   // How many times bd and stomp were fired, for what follows the toy's play.
   uint32_t kicks = 0;
   uint32_t stomps = 0;
@@ -46,7 +46,7 @@ class KeyPlay {
  private:
   // Enter: every lit layer hidden, every starter cleared, stomp, every pad silent.
   void silenceAll();
-  void playOnce(const Sound& sound);
+  void playOnce(SoundId sound);
 
   Scene& scene_;
   Mixer& mixer_;

@@ -11,14 +11,17 @@ namespace {
 
 // The app with the house ads of the desktop and the page, whose interstitial Escape closes.
 struct WithHouseAds {
-  SoundLibrary sounds = testing_support::syntheticSounds();
   HeadlessPlatform platform{loadLayout(LOOPPADS_LAYOUT).scene};
+  bool soundsAdded = [this] {
+    for (Sound& s : testing_support::syntheticSounds()) platform.mixer().sounds().add(std::move(s));
+    return true;
+  }();
   HouseAdService ads{platform.scene(), platform.scheduler(), platform.system(),
                      HouseAdSettings{true, true, "market://details?id=com.maker.loops"}};
   Services services{platform.scene(), platform.scheduler(), platform.mixer(), platform.clock(),
                     platform.log(),   platform.system(),    ads,
                     platform.midi()};
-  App app{services, sounds, MidiMap{}};
+  App app{services, MidiMap{}};
 };
 
 // Escape (a phone's Back) closes the interstitial and is no key played: the recording stays

@@ -11,10 +11,13 @@ namespace {
 
 // The loops of a user's pack at 4800 frames each, but for those given another length.
 SoundLibrary packWith(const std::map<int, int64_t>& lengths) {
-  SoundLibrary library = testing_support::syntheticSounds();
-  for (const auto& [pad, frames] : lengths) {
-    const std::string name = "b" + std::to_string(pad);
-    library.add(Sound{name, std::vector<float>(static_cast<size_t>(frames) * kChannels, 0.1f)});
+  SoundLibrary library;
+  for (Sound& s : testing_support::syntheticSounds()) {
+    for (const auto& [pad, frames] : lengths) {
+      if (s.name == "b" + std::to_string(pad))
+        s.samples.assign(static_cast<size_t>(frames) * kChannels, 0.1f);
+    }
+    library.add(std::move(s));
   }
   return library;
 }

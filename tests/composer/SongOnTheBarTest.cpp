@@ -19,13 +19,13 @@ constexpr int64_t kLoopFrames = 180000;
 constexpr int64_t kBarFrames = kLoopFrames / 2;
 constexpr int kBlock = 256;
 
-SoundLibrary barLoops() {
-  SoundLibrary library;
+std::vector<Sound> barLoops() {
+  std::vector<Sound> sounds;
   for (int n = 1; n <= 31; ++n)
-    library.add(Sound{"b" + std::to_string(n), std::vector<float>(2 * kLoopFrames, 0.01f)});
-  library.add(Sound{"stomp", std::vector<float>(2 * 2400, 0.3f)});
-  library.add(Sound{"bd", std::vector<float>(2 * 2400, 0.2f)});
-  return library;
+    sounds.push_back(Sound{"b" + std::to_string(n), std::vector<float>(2 * kLoopFrames, 0.01f)});
+  sounds.push_back(Sound{"stomp", std::vector<float>(2 * 2400, 0.3f)});
+  sounds.push_back(Sound{"bd", std::vector<float>(2 * 2400, 0.2f)});
+  return sounds;
 }
 
 // A sound card whose clock runs `ppm` apart from the steady clock: it takes a block whenever

@@ -27,14 +27,11 @@ constexpr int64_t kWindowFrames = int64_t{5} * kSampleRate;
 // limiter of its own over that and sees what the limiter takes away.
 constexpr float kQuiet = 0.125f;
 
-const SoundLibrary& quietPack() {
-  static const SoundLibrary quiet = [] {
-    const SoundLibrary real = loadSoundFolder(LOOPPADS_SOUND_PACK, App::soundNames());
-    SoundLibrary scaled;
-    for (const std::string& name : App::soundNames()) {
-      Sound s = real.get(name);
+const std::vector<Sound>& quietPack() {
+  static const std::vector<Sound> quiet = [] {
+    std::vector<Sound> scaled = loadSoundFolder(LOOPPADS_SOUND_PACK, App::soundNames());
+    for (Sound& s : scaled) {
       for (float& x : s.samples) x *= kQuiet;
-      scaled.add(std::move(s));
     }
     return scaled;
   }();
@@ -60,7 +57,7 @@ struct SongRun {
 SongRun playSong(uint64_t seed) {
   AppHarness h(quietPack());
   h.app.random().seed(seed);
-  const int64_t loopFrames = quietPack().get("b1").frames();
+  const int64_t loopFrames = quietPack().front().frames();
   const int64_t barFrames = loopFrames / 2;  // the pack's loops are two bars
 
   SongRun run;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "controls/SliderLevel.h"
 #include "support/AppHarness.h"
 
@@ -130,6 +133,33 @@ INSTANTIATE_TEST_SUITE_P(FrameUpdate, SliderFormula,
                          testing::Values(LevelCase{0, 1}, LevelCase{38.75, 0},
                                          LevelCase{38.75 / 4, 0.75}, LevelCase{-38.75, 2},
                                          LevelCase{77.5, -1}));
+
+// A pad whose sound has not arrived shows a faint steady meter, switched on or not; the frame
+// its sound arrives the meter follows the sound again, and a pad switched on meanwhile plays.
+TEST(FrameUpdateMeters, APadWhoseSoundIsComingShowsAFaintMeterUntilItArrives) {
+  std::vector<Sound> sounds = syntheticSounds();
+  std::vector<float> late;
+  for (Sound& s : sounds)
+    if (s.name == "b9") late = std::exchange(s.samples, {});
+  AppHarness h(std::move(sounds));
+  h.platform.frame();
+  const double mark = h.pad(9).capper->opacity();
+  EXPECT_GT(mark, 0);
+  EXPECT_LT(mark, 0.5);
+  EXPECT_EQ(h.pad(10).capper->opacity(), 0) << "a silent pad whose sound is here shows no meter";
+
+  h.touchPad(9);
+  h.renderLeft(4800);
+  h.platform.frame();
+  EXPECT_EQ(h.pad(9).capper->opacity(), mark) << "steady while its sound is away";
+
+  SoundLibrary& library = h.platform.mixer().sounds();
+  ASSERT_TRUE(library.arrive(library.id("b9"), std::move(late)));
+  h.renderLeft(4800);
+  h.platform.frame();
+  EXPECT_NE(h.pad(9).capper->opacity(), mark);
+  EXPECT_GT(h.pad(9).capper->opacity(), 0) << "it plays";
+}
 
 }  // namespace
 }  // namespace pads

@@ -1,6 +1,7 @@
-# Bad input never half-starts the program: each broken asset gives one clear line naming the
-# file or the element, and exit code 1, before any window opens; with a display the same line
-# is shown in a message box. A pack whose loops differ in length plays, saying so once.
+# Bad input never leaves the program half-running: each broken asset gives one clear line
+# naming the file or the element, and exit code 1 (a broken layout before any window opens, a
+# sound file once decoding behind the intro finds it out); with a display the same line is
+# shown in a message box. A pack whose loops differ in length plays, saying so once.
 set -euo pipefail
 program=$(realpath "$1")
 work=$(mktemp -d)
@@ -31,8 +32,7 @@ case_of() {
   make_copy "$name"
   (cd "$dir/assets" && eval "$break_it")
   local code=0
-  # No display: were the program to get as far as a window, it would fail differently. No
-  # message box either way.
+  # No display: the window opens offscreen, as it was asked to. No message box.
   DISPLAY= SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
     timeout 120 "${as_user[@]}" "$dir/looppads" >"$dir/out" 2>"$dir/err" || code=$?
   if [[ $code -eq 1 ]] && grep -qF -- "$expected" "$dir/err"; then
@@ -74,8 +74,8 @@ wait_for() {
 }
 
 # A loop of another length: the program starts (it gets as far as running, silent, offscreen)
-# and says once which loop differs; it says so before it opens its window, and the line is
-# checked once the window has run for a second.
+# and says once which loop differs, once every sound is in; the line is waited for, and
+# checked once the window has run for a second more.
 make_copy odd_length
 (cd "$work/odd_length/assets" && rm sounds/b5.flac && sox "$assets/sounds/b5.flac" sounds/b5.flac trim 0 96000s)
 SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
@@ -83,7 +83,7 @@ SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LOOPPADS_NO_MESSAGE_BOX=1 \
 odd_pid=$!
 b1_frames=$(soxi -s "$assets/sounds/b1.flac")
 warning="looppads: loop b5 (96000 frames) differs in length from b1 ($b1_frames frames at 48 kHz); they play, but drift out of step"
-wait_for 120 grep -qs "^audio: " "$work/odd_length/err" && sleep 1
+wait_for 120 grep -qsxF -- "$warning" "$work/odd_length/err" && sleep 1
 kill "$odd_pid" 2>/dev/null
 wait "$odd_pid" 2>/dev/null || true
 if [[ $(grep -cxF -- "$warning" "$work/odd_length/err") -eq 1 ]]; then

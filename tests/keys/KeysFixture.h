@@ -17,13 +17,13 @@ inline constexpr int64_t kOneShotFrames = 2400;
 // Loops of a constant level, a thousandth of the pad's number, so the output tells which pads
 // sound without knowing where the loops stand, and the one-shots (bd 0.2, stomp 0.3) stand out
 // above any set of pads.
-inline SoundLibrary levelSounds() {
-  SoundLibrary library;
+inline std::vector<Sound> levelSounds() {
+  std::vector<Sound> library;
   for (int n = 1; n <= kPadCount; ++n)
-    library.add(Sound{"b" + std::to_string(n),
-                      std::vector<float>(2 * testing_support::kLoopFrames, 0.001f * n)});
-  library.add(Sound{"stomp", std::vector<float>(2 * kOneShotFrames, kStompLevel)});
-  library.add(Sound{"bd", std::vector<float>(2 * kOneShotFrames, kBdLevel)});
+    library.push_back(Sound{"b" + std::to_string(n),
+                            std::vector<float>(2 * testing_support::kLoopFrames, 0.001f * n)});
+  library.push_back(Sound{"stomp", std::vector<float>(2 * kOneShotFrames, kStompLevel)});
+  library.push_back(Sound{"bd", std::vector<float>(2 * kOneShotFrames, kBdLevel)});
   return library;
 }
 

@@ -12,6 +12,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using rt::CallCounts;
 using rt::CountingScope;
 
@@ -61,7 +63,7 @@ TEST(RealTimeSafety, RenderAllocatesNothingAndNeverLocks) {
 
   onAppThread([&] {
     for (const Sound& loop : loops) {
-      pads.push_back(mixer.start(loop, 0, 9999));
+      pads.push_back(mixer.start(added(mixer, loop), 0, 9999));
       mixer.setVolume(pads.back(), 0);
     }
     mixer.commit();
@@ -69,12 +71,12 @@ TEST(RealTimeSafety, RenderAllocatesNothingAndNeverLocks) {
   for (int block = 0; block < 200; ++block) {
     onAppThread([&] {
       mixer.setVolume(pads[block % 31], block % 3 == 0 ? 0.0 : 0.8);
-      if (block % 5 == 0) mixer.start(oneShot, 0, 1);
-      if (block % 17 == 0) mixer.stop(mixer.start(oneShot, 3, 1));
+      if (block % 5 == 0) mixer.start(added(mixer, oneShot), 0, 1);
+      if (block % 17 == 0) mixer.stop(mixer.start(added(mixer, oneShot), 3, 1));
       if (block % 23 == 0) {
         for (int times = 0; times < 3; ++times)
           for (size_t i = 0; i < pads.size(); ++i)
-            pads[i] = mixer.restart(pads[i], loops[i], 0, 9999);
+            pads[i] = mixer.restart(pads[i], added(mixer, loops[i]), 0, 9999);
       }
       if (block == 190) mixer.stop(pads[4]);
       mixer.commit();

@@ -26,17 +26,17 @@ struct LoopOptions {
   int shortPad = 0;  // this pad's loop is one frame long, so its loop count runs out quickly
 };
 
-inline SoundLibrary syntheticSounds(LoopOptions options = {}) {
-  SoundLibrary library;
+inline std::vector<Sound> syntheticSounds(LoopOptions options = {}) {
+  std::vector<Sound> library;
   for (int n = 1; n <= 31; ++n) {
     Sound s{"b" + std::to_string(n), {}};
     const int64_t frames = n == options.shortPad ? 1 : kLoopFrames;
     for (int64_t i = 0; i < frames; ++i)
       s.samples.insert(s.samples.end(), 2, n == options.loudPad ? 0.6f : loopValue(n, i));
-    library.add(std::move(s));
+    library.push_back(std::move(s));
   }
-  library.add(Sound{"stomp", std::vector<float>(2 * 2400, 0.3f)});
-  library.add(Sound{"bd", std::vector<float>(2 * 2400, 0.2f)});
+  library.push_back(Sound{"stomp", std::vector<float>(2 * 2400, 0.3f)});
+  library.push_back(Sound{"bd", std::vector<float>(2 * 2400, 0.2f)});
   return library;
 }
 
@@ -54,18 +54,23 @@ struct HarnessOptions {
 // The app on the headless platform with the real layout and synthetic loops, started up (and,
 // unless told otherwise, advanced to the moment the intro has gone).
 struct AppHarness {
-  SoundLibrary sounds;
   HeadlessPlatform platform;
-  App app{platform.services(), sounds, loadMidiMap(LOOPPADS_MIDI_MAP)};
+  bool soundsAdded;  // to the mixer's library, before the app is made
+  App app{platform.services(), loadMidiMap(LOOPPADS_MIDI_MAP)};
 
-  explicit AppHarness(SoundLibrary library = syntheticSounds(), HarnessOptions options = {})
-      : sounds(std::move(library)), platform(loadLayout(options.layout).scene) {
+  explicit AppHarness(std::vector<Sound> sounds = syntheticSounds(), HarnessOptions options = {})
+      : platform(loadLayout(options.layout).scene), soundsAdded(add(std::move(sounds))) {
     platform.ads().isAvailable = options.adsAvailable;
     platform.ads().interstitialArrives = options.interstitialArrives;
     platform.start([this] { app.startup(); });
     if (options.pastIntro) platform.advance(kPastIntroMs);
   }
   explicit AppHarness(HarnessOptions options) : AppHarness(syntheticSounds(), options) {}
+
+  bool add(std::vector<Sound> sounds) {
+    for (Sound& s : sounds) platform.mixer().sounds().add(std::move(s));
+    return true;
+  }
 
   Scene& scene() { return platform.scene(); }
   Element& element(const std::string& name) { return scene().require(name); }

@@ -39,7 +39,7 @@ for (const engine of engines) {
     async function openToy(url = server.url, fragment = '') {
       await browser.newTab();
       await browser.goto(url + '?test' + fragment);
-      await until(() => window.looppadsTest && looppadsTest.pad(1) !== null, undefined, 'the toy to start');
+      await until(() => window.looppadsTest && looppadsTest.pad(1) !== null && looppadsTest.soundsIn, undefined, 'the toy to start with its sounds');
       await until(() => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
       await click('houseAd.close');
       await until(() => !looppadsTest.element('houseAd').shown && looppadsTest.element('houseBanner').shown);

@@ -42,8 +42,22 @@ export function serve(withToyServer = false, folder = site) {
   const command = withToyServer
     ? [path.join(root, 'tools/serve_page.py'), folder, '--port', '0']
     : ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', folder, '0'];
+  // Every request the toy's server answers, as "GET /path 200", in `requests`.
+  const requests = [];
   return new Promise((resolve, reject) => {
-    const server = spawn('python3', command, { stdio: ['ignore', 'pipe', 'ignore'] });
+    const env = withToyServer ? { ...process.env, LOOPPADS_SERVE_LOG: '1' } : process.env;
+    const server = spawn('python3', command, { stdio: ['ignore', 'pipe', withToyServer ? 'pipe' : 'ignore'], env });
+    if (withToyServer) {
+      let partial = '';
+      server.stderr.on('data', (data) => {
+        const lines = (partial + data).split('\n');
+        partial = lines.pop();
+        for (const line of lines) {
+          const found = /"(\w+) (\S+) HTTP\/[\d.]+" (\d+)/.exec(line);
+          if (found) requests.push(`${found[1]} ${found[2]} ${found[3]}`);
+        }
+      });
+    }
     const gone = new Promise((ended) => server.on('exit', ended));
     const stop = () => {
       server.kill();
@@ -52,7 +66,7 @@ export function serve(withToyServer = false, folder = site) {
     server.on('error', reject);
     server.stdout.on('data', (data) => {
       const found = /at (http:\S+)/.exec(String(data)) || /port (\d+)/.exec(String(data));
-      if (found) resolve({ url: found[1].startsWith('http') ? found[1] : `http://127.0.0.1:${found[1]}/`, stop });
+      if (found) resolve({ url: found[1].startsWith('http') ? found[1] : `http://127.0.0.1:${found[1]}/`, stop, requests });
     });
     server.on('exit', (code) => reject(new Error('the page server ended with ' + code)));
   });
@@ -85,8 +99,31 @@ export function launch() {
 // interstitial shown over it, as a person does before playing. With `capture: false` the page
 // keeps no record of what it plays (the tests of its sound read that record; a benchmark of the
 // page's own work does without it). `fragment` ("#...") ends the page's address.
-export async function openToy(browser, url, { from, capture = true, fragment = '', ...options } = {}, init = [], intro = true) {
+// `held`: files (paths in the site) that wait until page.release(file) lets one go (or answers
+// it with `answer`, given the route), or page.release() all of them; the toy starts without
+// them, and is not waited for beyond its start.
+export async function openToy(browser, url, { from, capture = true, fragment = '', held = [], ...options } = {}, init = [], intro = true) {
   const page = await phonePage(browser, 'block', options);
+  const waiting = new Map();  // held requests, by file
+  const answers = new Map();  // how a file released before it was asked for is answered, once
+  if (held.length) {
+    await page.route(/\/sounds\/|\.wasm$|\.js$/, (route) => {
+      const file = new URL(route.request().url()).pathname.slice(1);
+      const answer = answers.get(file);
+      answers.delete(file);
+      if (held.includes(file)) waiting.set(file, route);
+      else if (answer) answer(route);
+      else route.continue();
+    });
+  }
+  page.release = async (file, answer = (route) => route.continue()) => {
+    for (const name of file ? [file] : held) {
+      held = held.filter((f) => f !== name);
+      if (waiting.has(name)) await answer(waiting.get(name));
+      else answers.set(name, answer);
+      waiting.delete(name);
+    }
+  };
   for (const script of [soundOnlyForTheUser, watchStart, ...[init].flat()]) await page.addInitScript(script);
   page.touch = options.hasTouch ?? phone.hasTouch;
   page.errors = [];
@@ -95,7 +132,8 @@ export async function openToy(browser, url, { from, capture = true, fragment = '
   page.on('console', (m) => page.logs.push(m.text()));
   if (from) await page.goto(from);
   await page.goto(url + (capture ? '?test' : '?test&nocapture') + fragment);
-  await waitFor(page, () => window.looppadsTest && looppadsTest.pad(1) !== null);
+  // The toy shows before its sounds are in; the tests of what it plays start once they are.
+  await waitFor(page, (all) => window.looppadsTest && looppadsTest.pad(1) !== null && (!all || looppadsTest.soundsIn), held.length === 0);
   if (intro) await passIntro(page);
   return page;
 }

@@ -3,7 +3,9 @@
 // sound it says so in plain words.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, patience, phonePage, serve } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { launch, patience, phonePage, serve, site as siteFolder } from './lib.mjs';
 
 test('the page starts again without a network once it has been visited', async () => {
   const server = await serve(true);
@@ -31,6 +33,17 @@ test('the page starts again without a network once it has been visited', async (
       assert.ok(Date.now() < deadline, 'the service worker did not install');
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
+
+    // Its offline copy is what the page has just received: no file of the version was fetched
+    // twice, nor asked after again (site.json, which names the version, excepted).
+    const site = JSON.parse(readFileSync(path.join(siteFolder, 'site.json'), 'utf8'));
+    const asked = {};
+    for (const request of server.requests) {
+      const [, address] = request.split(' ');
+      const file = new URL(address, server.url).pathname.slice(1) || 'index.html';
+      if (file in site.files) (asked[file] ??= []).push(request);
+    }
+    for (const [file, requests] of Object.entries(asked)) assert.equal(requests.length, 1, `${file}: ${requests.join(', ')}`);
 
     await server.stop();
     await page.reload();

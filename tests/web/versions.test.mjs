@@ -55,7 +55,7 @@ test('a new version with one changed sound and one changed program file replaces
   const browser = await launch();
   try {
     const page = await phonePage(browser, 'allow');
-    const started = () => page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
+    const started = () => page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null && looppadsTest.soundsIn, null, { timeout: patience });
     const cacheIs = (name) =>
       until(page, async (n) => {
         const registration = await navigator.serviceWorker.getRegistration();

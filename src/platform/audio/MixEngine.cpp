@@ -19,20 +19,36 @@ float reading(float peak) {
 
 }  // namespace
 
-MixEngine::MixEngine(size_t voices, VoiceReadings* readings)
-    : voices_(voices), readings_(readings) {}
+MixEngine::MixEngine(size_t voices, VoiceReadings* readings, const SoundLibrary& sounds)
+    : voices_(std::min(voices, kMaxVoices)), readings_(readings), sounds_(sounds) {}
+
+VoiceState MixEngine::checked(const VoiceState& wanted, const SoundLibrary& sounds) noexcept {
+  if (wanted.generation == 0 || wanted.sound >= sounds.size()) return {};
+  VoiceState v = wanted;
+  const int64_t frames = sounds.samples(v.sound).frames;
+  v.offsetFrames = std::max<int64_t>(v.offsetFrames, 0);
+  if (frames > 0) v.offsetFrames = std::min(v.offsetFrames, frames - 1);
+  v.loops = std::max(v.loops, 1);
+  v.volume = v.volume > 0 ? std::min(v.volume, 1.0f) : 0;  // NaN included
+  v.rises = v.rises != 0;
+  v.stopped = v.stopped != 0;
+  return v;
+}
 
 void MixEngine::apply(const MixState& state) noexcept {
   const size_t used = std::min<size_t>(state.used, voices_.size());
   used_ = std::max(used_, used);
   for (size_t slot = 0; slot < used; ++slot) {
-    const VoiceState& wanted = state.voices[slot];
+    const VoiceState wanted = checked(state.voices[slot], sounds_);
     if (wanted.generation == 0) continue;
     Voice& voice = voices_[slot];
     if (voice.generation() != wanted.generation) {
-      voice.start(wanted);
+      voice.start(wanted, sounds_.samples(wanted.sound), frame_);
     } else if (!voice.playing()) {
-      continue;  // its loops are used up, or it stopped already
+      // Its loops are used up, or it stopped: a stop that a later state takes back runs again.
+      if (wanted.stopped || !voice.stopped()) continue;
+      voice.revive();
+      readings_[slot].ended.store(0, std::memory_order_release);
     }
     if (wanted.stopped) {
       stop(slot);
@@ -82,6 +98,10 @@ void MixEngine::render(const MixState* newest, float* out, int frames) noexcept 
     Voice& voice = voices_[slot];
     if (!voice.busy()) continue;
     const bool wasPlaying = voice.playing();
+    if (voice.waiting()) {
+      const SoundSamples arrived = sounds_.samples(voice.sound());
+      if (arrived.data != nullptr) voice.join(arrived, frame_);
+    }
     const bool busy = voice.render(out, frames);
     if (voice.playing()) {
       publish(slot);
@@ -92,6 +112,7 @@ void MixEngine::render(const MixState* newest, float* out, int frames) noexcept 
   }
   leveller_.process(out, frames);
   limiter_.process(out, frames);
+  frame_ += frames;
 }
 
 }  // namespace pads

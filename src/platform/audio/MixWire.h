@@ -3,37 +3,53 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "platform/audio/MixState.h"
 #include "platform/audio/VoiceReadings.h"
 
 namespace pads {
 
-// The mixer's state and readings as plain 32-bit words, for an audio side that runs in memory of
-// its own (the page's audio worklet) and gets them by message. Sounds go by their place in the
-// list both sides hold (Sound::remoteIndex).
+// The mixer's state and readings as messages, for an audio side that runs in memory of its own
+// (the page's audio worklet). A state message is the MixState itself, its header and the slots
+// in use byte for byte, and a readings message is ReadingsMessage the same way: both sides are
+// built from these headers, and the page's script only carries the bytes. A reader takes a
+// message whose size is exactly that of its header and its slot count; anything else is
+// refused whole. The slots of a state are checked where they are played (MixEngine).
 namespace mixwire {
 
-inline constexpr size_t kWordsPerVoice = 6;
+// What the app thread reads of one slot (Mixer's peak(), ended() and the slot's release).
+struct SlotReadings {
+  float left = 0;
+  float right = 0;
+  uint32_t of = 0;
+  uint32_t ended = 0;
+  uint32_t released = 0;
+};
 
-// Words that writeState() and writeReadings() need at most for `voices` slots.
-constexpr size_t wordsFor(size_t voices) {
-  return 1 + voices * kWordsPerVoice;
-}
+struct ReadingsMessage {
+  uint32_t slots = 0;
+  SlotReadings slot[kMaxVoices];
+};
 
-// Writes the used slots of `state` into `out` (room for wordsFor(state.used)); returns the words
-// written.
-size_t writeState(const MixState& state, uint32_t* out);
-// Reads what writeState() wrote into `state`, whose voices are sized for the slots, taking the
-// sounds from `sounds`. Whatever does not fit (more slots than `state` has, a sound that is not
-// there, an offset beyond its sound) is left as a slot never started, so that no message can
-// make the audio side read outside its memory. Returns false for a message that is not a state.
-bool readState(std::span<const uint32_t> words, std::span<const Sound> sounds, MixState& state);
+static_assert(std::is_trivially_copyable_v<ReadingsMessage>);
+static_assert(sizeof(SlotReadings) == 20 && offsetof(ReadingsMessage, slot) == 4,
+              "the layout crosses between the page's memories as it is");
 
-// Writes the readings of the first `voices` slots into `out` (room for wordsFor(voices)).
-size_t writeReadings(const VoiceReadings* readings, size_t voices, uint32_t* out);
-// Stores readings written by writeReadings() into the first `voices` of `readings`.
-void readReadings(std::span<const uint32_t> words, VoiceReadings* readings, size_t voices);
+inline constexpr size_t kStateHeader = offsetof(MixState, voices);
+inline constexpr size_t kReadingsHeader = offsetof(ReadingsMessage, slot);
+
+// The bytes of the message for `state`, from its start.
+size_t stateBytes(const MixState& state);
+// Copies the state message `message` into `state`; false (and `state` untouched) when it is not
+// a state's size.
+bool readState(std::span<const std::byte> message, MixState& state);
+
+// Fills `out` with the readings of the first `slots` slots; returns the message's bytes.
+size_t writeReadings(const VoiceReadings* readings, size_t slots, ReadingsMessage& out);
+// Stores a readings message into the first `slots` of `readings`; false when it is not a
+// readings message's size (nothing is stored). Slots beyond `slots` are ignored.
+bool readReadings(std::span<const std::byte> message, VoiceReadings* readings, size_t slots);
 
 }  // namespace mixwire
 }  // namespace pads

@@ -19,30 +19,29 @@ float clampVolume(double volume) {
   return volume < 1 ? static_cast<float>(volume) : 1.0f;
 }
 
+// Within the sound where its length is known; the audio side keeps the offset of a sound that
+// has not arrived within its length once it is there.
 int64_t offsetFrames(double offsetMs, int64_t frames) {
   const double offset = std::round(offsetMs * (kSampleRate / 1000.0));
   if (!(offset > 0)) return 0;
-  if (offset >= static_cast<double>(frames - 1)) return frames - 1;
+  const double last = frames > 0 ? static_cast<double>(frames - 1) : double{INT32_MAX};
+  if (offset >= last) return static_cast<int64_t>(last);
   return static_cast<int64_t>(offset);
-}
-
-MixState emptyState(size_t voices) {
-  MixState state;
-  state.voices.resize(voices);
-  return state;
 }
 
 }  // namespace
 
 struct Mixer::Impl {
-  explicit Impl(Config config)
-      : voiceCount(static_cast<size_t>(std::max(config.maxVoices, 1))),
-        state(emptyState(voiceCount)),
+  Impl(Config config, const SoundLibrary& library)
+      : voiceCount(std::clamp<size_t>(static_cast<size_t>(std::max(config.maxVoices, 1)), 1,
+                                      kMaxVoices)),
+        sounds(library),
         published(state),
         readings(voiceCount),
-        engine(voiceCount, readings.data()) {}
+        engine(voiceCount, readings.data(), library) {}
 
   const size_t voiceCount;
+  const SoundLibrary& sounds;
 
   // App thread.
   MixState state;  // what should sound now
@@ -81,7 +80,7 @@ struct Mixer::Impl {
 
   // A new playback in slot `slot`, or in a free one when `slot` is kNone. Counts a start dropped
   // for want of a voice.
-  Playback begin(uint32_t slot, const Sound& sound, double offsetMs, int loops, bool rises) {
+  Playback begin(uint32_t slot, SoundId sound, double offsetMs, int loops, bool rises) {
     if (slot == Playback::kNone) {
       for (uint32_t s = 0; s < voiceCount && slot == Playback::kNone; ++s) {
         if (readings[s].released.load(std::memory_order_acquire) == state.voices[s].generation)
@@ -95,9 +94,9 @@ struct Mixer::Impl {
     VoiceState& voice = state.voices[slot];
     uint32_t generation = voice.generation + 1;
     if (generation == 0) generation = 1;  // 0 means "never started"
-    voice = VoiceState{.sound = &sound,
+    voice = VoiceState{.sound = sound,
                        .generation = generation,
-                       .offsetFrames = offsetFrames(offsetMs, sound.frames()),
+                       .offsetFrames = offsetFrames(offsetMs, sounds.frames(sound)),
                        .loops = std::max(loops, 1),
                        .rises = rises};
     state.used = std::max(state.used, slot + 1);
@@ -106,18 +105,18 @@ struct Mixer::Impl {
   }
 };
 
-Mixer::Mixer(Config config) : impl_(std::make_unique<Impl>(config)) {}
+Mixer::Mixer(Config config) : impl_(std::make_unique<Impl>(config, sounds_)) {}
 
 Mixer::~Mixer() = default;
 
-Playback Mixer::start(const Sound& sound, double offsetMs, int loops) {
-  if (sound.frames() == 0) return {};
+Playback Mixer::start(SoundId sound, double offsetMs, int loops) {
+  if (sound >= sounds_.size()) return {};
   return impl_->begin(Playback::kNone, sound, offsetMs, loops, false);
 }
 
-Playback Mixer::restart(Playback playback, const Sound& sound, double offsetMs, int loops) {
+Playback Mixer::restart(Playback playback, SoundId sound, double offsetMs, int loops) {
   Impl& m = *impl_;
-  if (sound.frames() == 0) {
+  if (sound >= sounds_.size()) {
     stop(playback);
     return {};
   }

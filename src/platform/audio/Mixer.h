@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/audio/Sound.h"
+#include "platform/audio/SoundLibrary.h"
 
 namespace pads {
 
@@ -32,7 +33,9 @@ struct VoiceReadings;
 // should sound. It renders offline (tests, benchmarks, the headless platform) with the same code.
 //
 // Threads: the app-thread calls below may be called from one thread only (the app thread);
-// render() from one other thread (the audio thread) or the same thread offline. Every call
+// render() from one other thread at a time (the audio thread), or the same thread offline; the
+// rendering may move between threads where the move orders them (a device closed, and its
+// thread joined, before the main loop renders in its place). Every call
 // on either side is wait-free and lock-free; render() allocates nothing, never blocks, logs
 // nothing and throws nothing.
 //
@@ -59,6 +62,11 @@ struct VoiceReadings;
 // limiter's hold and release time (Limiter.h) after the last frame above its threshold, or the
 // leveller's return (at most 10 s) after a loud mix.
 //
+// Sounds: the mixer holds the sound library (sounds()) that its audio side plays from. A sound
+// may be started from the moment its name is added, before its samples arrive: the playback then
+// plays silence in its place and, from the first block after the samples arrive, plays where it
+// would have been, in step with the rest (MixEngine).
+//
 // The audio side may also run elsewhere (the page renders in its audio worklet, with memory of
 // its own): there, takeNewest() hands the published states to what carries them over, and the
 // readings that come back are stored through readings(); render() is then never called.
@@ -71,7 +79,7 @@ class Mixer {
     // Playbacks at once, stopped ones still fading out included. A start with every slot taken
     // is dropped and counted; one-shots started and not yet played hold their slots, so none
     // is lost between two blocks.
-    int maxVoices = 128;
+    int maxVoices = 128;  // at most kMaxVoices
   };
 
   explicit Mixer(Config config);
@@ -82,10 +90,14 @@ class Mixer {
 
   // ---- App thread ----
 
-  // Starts `sound` at `offsetMs` into it, playing it through `loops` times (1: once).
+  // The sounds it plays, by id; the library outlives every block rendered.
+  SoundLibrary& sounds() { return sounds_; }
+  const SoundLibrary& sounds() const { return sounds_; }
+
+  // Starts sound `sound` at `offsetMs` into it, playing it through `loops` times (1: once).
   // A new playback plays at volume 1 until a volume is set. Returns an invalid handle when no
-  // voice is free (the start is dropped; nothing fails).
-  Playback start(const Sound& sound, double offsetMs, int loops);
+  // voice is free (the start is dropped; nothing fails) or `sound` is not in the library.
+  Playback start(SoundId sound, double offsetMs, int loops);
   // Sets the playback's volume from the next block on. Values are clamped to 0..1 here.
   void setVolume(Playback playback, double volume);
   // Stops `playback` and starts `sound` in its place, in its voice, so however many restarts
@@ -97,7 +109,7 @@ class Mixer {
   // handle; the old one reads as ended. An invalid `playback`, or one whose voice a later start
   // took, gives a start in a free voice that rises the same way (when none is free the start
   // is dropped and counted, as start()'s).
-  Playback restart(Playback playback, const Sound& sound, double offsetMs, int loops);
+  Playback restart(Playback playback, SoundId sound, double offsetMs, int loops);
   // Stops the playback; it fades out over kFadeFrames so the cut does not click.
   void stop(Playback playback);
   // Publishes what should sound, as changed since the last commit, as one state. Runs the
@@ -116,7 +128,7 @@ class Mixer {
   int64_t renderedFrames() const;
 
   // Live readings, published by the audio side after each block (on the page at frame rate,
-  // while a reading other than a position changes; positions come along with those).
+  // when they change; the page's worklet sends no positions, so there position() reads 0).
   StereoPeak peak(Playback playback) const;
   bool ended(Playback playback) const;        // its loops are used up, or it was stopped
   int64_t position(Playback playback) const;  // frames into the sound; 0 once ended
@@ -146,6 +158,7 @@ class Mixer {
 
  private:
   struct Impl;
+  SoundLibrary sounds_;
   std::unique_ptr<Impl> impl_;
 };
 

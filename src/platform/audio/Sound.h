@@ -10,20 +10,22 @@ namespace pads {
 inline constexpr int kSampleRate = 48000;
 inline constexpr int kChannels = 2;
 
-// A decoded sound in the mixer's format. Immutable once made; the mixer reads it from the
-// audio thread, so it must outlive every playback of it.
+// A decoded sound in the mixer's format, as a loader makes it.
 struct Sound {
   std::string name;
   std::vector<float> samples;  // interleaved left, right
-  // A sound whose samples another memory holds (the page's audio worklet renders from memory of
-  // its own): `samples` stays empty, and these tell its length and its place in the list of
-  // sounds that memory holds.
-  int64_t remoteFrames = 0;
-  uint32_t remoteIndex = 0;
 
-  int64_t frames() const {
-    return samples.empty() ? remoteFrames : static_cast<int64_t>(samples.size()) / kChannels;
-  }
+  int64_t frames() const { return static_cast<int64_t>(samples.size()) / kChannels; }
+};
+
+// A sound's place in the program's sound library (SoundLibrary): the same on every side that
+// holds the sounds, so that a mix state names its sounds by it.
+using SoundId = uint32_t;
+
+// The samples of a sound that has arrived, as the audio side reads them.
+struct SoundSamples {
+  const float* data = nullptr;  // interleaved stereo; null: not arrived (or held elsewhere)
+  int64_t frames = 0;
 };
 
 }  // namespace pads

@@ -11,7 +11,11 @@ namespace pads {
 // value published, skipping any it never saw. Neither side ever waits for the other, copies
 // anything or allocates: the three values are made in the constructor.
 //
-// Threads: back() and publish() from one producer thread, takeNewest() from one consumer thread.
+// Threads: back() and publish() from one producer thread; takeNewest() from one consumer at a
+// time. The consumer may move from one thread to another (the mixer's moves between a sound
+// device's thread and the main loop's silent clock) as long as the move orders the two: the
+// old consumer's last call happens before the new one's first (closing a device joins its
+// thread).
 template <typename T>
 class TripleBuffer {
  public:

@@ -89,19 +89,56 @@ StereoPeak Voice::peak() const {
   return {std::max(windowPeak_[0], previousPeak_[0]), std::max(windowPeak_[1], previousPeak_[1])};
 }
 
-void Voice::start(const VoiceState& state) {
+void Voice::start(const VoiceState& state, SoundSamples samples, int64_t now) {
   retire();
   playing_ = true;
+  stopped_ = false;
   generation_ = state.generation;
-  main_ = Stream{.samples = state.sound->samples.data(),
-                 .frames = state.sound->frames(),
-                 .position = state.offsetFrames,
+  sound_ = state.sound;
+  offset_ = state.offsetFrames;
+  loops_ = state.loops;
+  startedAt_ = now;
+  main_ = Stream{.samples = samples.data,
+                 .frames = samples.frames,
+                 .position = samples.data ? state.offsetFrames : 0,
                  .passesLeft = state.loops};
   sounded_ = false;
   rises_ = state.rises;
   if (rises_) setVolume(1);
   windowPeak_[0] = windowPeak_[1] = previousPeak_[0] = previousPeak_[1] = 0;
   windowLeft_ = kPeakWindowFrames;
+}
+
+void Voice::join(SoundSamples samples, int64_t now) {
+  const int64_t at = std::min(offset_, samples.frames - 1) + (now - startedAt_);
+  const int64_t passes = at / samples.frames;
+  if (passes >= loops_) {
+    playing_ = false;
+    return;
+  }
+  const float volume = main_.ramping() ? main_.rampTo : main_.gain;
+  main_.samples = samples.data;
+  main_.frames = samples.frames;
+  main_.position = at % samples.frames;
+  main_.passesLeft = loops_ - static_cast<int32_t>(passes);
+  main_.gain = 0;
+  main_.rampLength = main_.rampDone = 0;
+  if (volume != 0) main_.startRamp(volume, kFadeFrames);
+  sounded_ = true;
+  rises_ = false;
+  windowPeak_[0] = windowPeak_[1] = previousPeak_[0] = previousPeak_[1] = 0;
+  windowLeft_ = kPeakWindowFrames;
+}
+
+void Voice::revive() {
+  playing_ = true;
+  stopped_ = false;
+  main_.samples = nullptr;
+  main_.frames = main_.position = 0;
+  main_.gain = main_.rampTo = 0;
+  main_.rampLength = main_.rampDone = 0;
+  sounded_ = false;
+  rises_ = false;
 }
 
 void Voice::setVolume(float volume) {
@@ -121,6 +158,7 @@ void Voice::setVolume(float volume) {
 void Voice::stop() {
   retire();
   playing_ = false;
+  stopped_ = true;
 }
 
 void Voice::retire() {
@@ -140,7 +178,7 @@ void Voice::retire() {
 }
 
 bool Voice::render(float* out, int frames) {
-  if (playing_) renderPlayback(out, frames);
+  if (playing_ && main_.samples != nullptr) renderPlayback(out, frames);
   if (fading_ > 0) {
     for (Stream& tail : tails_) {
       if (tail.passesLeft > 0) renderTail(tail, out, frames);

@@ -21,19 +21,34 @@ class Voice {
   // block with blocks under kFadeFrames / kTailCount frames).
   static constexpr int kTailCount = 4;  // Mixer::restart's contract names the number
 
-  // True while its playback runs.
+  // True while its playback runs (a playback waiting for its sound's samples included).
   bool playing() const { return playing_; }
+  // True while its playback runs without its sound's samples (they have not arrived): it plays
+  // silence and keeps its place until join().
+  bool waiting() const { return playing_ && main_.samples == nullptr; }
+  // True once a stop ended its playback (not its loops running out).
+  bool stopped() const { return stopped_; }
+  SoundId sound() const { return sound_; }
   // True while its playback runs or a tail still fades: the slot is not free yet.
   bool busy() const { return playing_ || fading_ > 0; }
   uint32_t generation() const { return generation_; }
+  // Frames into the sound; 0 while waiting.
   int64_t position() const { return main_.position; }
   // The largest absolute sample per side of the playback over the current and the previous
   // peak window; the tails are not part of it.
   StereoPeak peak() const;
 
-  // The slot's new playback, at volume 1 until one is set. What the voice played fades out over
-  // kFadeFrames as a tail; a playback that rises does so over the same frames.
-  void start(const VoiceState& state);
+  // The slot's new playback of `samples` (none: waiting for them), at volume 1 until one is set,
+  // starting at frame `now` of the mix. What the voice played fades out over kFadeFrames as a
+  // tail; a playback that rises does so over the same frames. `state` is a checked one.
+  void start(const VoiceState& state, SoundSamples samples, int64_t now);
+  // The waiting playback's samples arrived at frame `now` of the mix: it goes on where it would
+  // be had they been there from its start (its loops counted), rising over kFadeFrames, or
+  // ends when its loops are used up by then.
+  void join(SoundSamples samples, int64_t now);
+  // A stopped playback runs again, where it would be had it never stopped (it waits for its
+  // samples until join() as a late one does).
+  void revive();
   // Before the playback has produced any sound the volume applies at once (a restarted one
   // rises to it); after, it ramps.
   void setVolume(float volume);
@@ -75,10 +90,17 @@ class Voice {
   void renderTail(Stream& tail, float* out, int frames);
 
   bool playing_ = false;
+  bool stopped_ = false;
   bool sounded_ = false;  // the playback has rendered at least one frame
   bool rises_ = false;    // a restarted playback that has not sounded yet: it rises to its volume
   int fading_ = 0;        // tails in use
   uint32_t generation_ = 0;
+  SoundId sound_ = 0;
+  // Where the playback began: its offset into the sound, its passes, and the mix's frame at its
+  // start, which place it at any later frame.
+  int64_t offset_ = 0;
+  int32_t loops_ = 1;
+  int64_t startedAt_ = 0;
   Stream main_;
 
   float windowPeak_[2] = {0, 0};

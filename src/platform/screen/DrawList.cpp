@@ -11,6 +11,8 @@ namespace {
 
 // Rasterized pixels between two calls of `between`: well under a millisecond of work.
 constexpr uint64_t kBetweenPixels = 16384;
+// The most pixels of rasterizing scratch kept from one shape to the next: a large pad's glow.
+constexpr size_t kKeptScratchPixels = 65536;
 
 int pixel(double v) {
   return static_cast<int>(std::lround(v));
@@ -95,6 +97,16 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
   for (size_t k = 0; k < order_.size(); ++k)
     describe(*order_[k], static_cast<int>(k), view, caretOn && order_[k] == focused, target,
              between);
+  for (auto it = shapes_.begin(); it != shapes_.end();) {
+    if (it->second.frame == frame_) {
+      ++it;
+      continue;
+    }
+    release(*it->second.image, target);
+    if (it->second.spare) release(*it->second.spare, target);
+    it = shapes_.erase(it);
+  }
+  ++frame_;
 
   // A whole repaint draws every layer again too.
   if (whole_) drawn_.clear();
@@ -123,6 +135,7 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
 
 void DrawList::forgetImages() {
   shapes_.clear();
+  images_.clear();
   texts_.clear();
   whole_ = true;
 }
@@ -346,16 +359,15 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
   const double opacity = std::clamp(element.opacity(), 0.0, 1.0);
 
   if (look.shape != Look::Shape::None) {
-    const Shape& s = shape(element, x, y, width, height, scale, target, between);
+    const auto& [params, s] = shape(element, x, y, width, height, scale, target, between);
     DrawOp op;
     op.kind = DrawOp::Kind::Shape;
     op.id = s.id;
-    op.version = s.version;
     op.order = order;
     op.bounds = {static_cast<int>(std::floor(x)) + s.image.left,
                  static_cast<int>(std::floor(y)) + s.image.top, s.image.width, s.image.height};
     // A multiplied shape carries its opacity in its pixels.
-    op.alpha = s.params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
+    op.alpha = params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
     op.blend = look.blend;
     op.live = live;
     if (!op.bounds.empty() && (op.alpha > 0 || live)) all_.push_back(op);
@@ -426,34 +438,63 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
   }
 }
 
-const DrawList::Shape& DrawList::shape(const Element& element, float x, float y, float width,
-                                       float height, float scale, DrawTarget& target,
-                                       const std::function<void()>& between) {
+size_t DrawList::ParamsHash::operator()(const ShapeParams& p) const {
+  size_t h = static_cast<size_t>(p.shape);
+  const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2); };
+  for (float v : {p.width, p.height, p.offsetX, p.offsetY, p.radius, p.strokeWidth, p.glowRadius,
+                  p.opacity})
+    mix(std::hash<float>{}(v));
+  for (uint32_t v : {p.fill, p.fillBottom, p.stroke, p.glow}) mix(v);
+  mix(p.multiply);
+  return h;
+}
+
+const DrawList::Images::value_type& DrawList::shape(const Element& element, float x, float y,
+                                                    float width, float height, float scale,
+                                                    DrawTarget& target,
+                                                    const std::function<void()>& between) {
   const Look& look = element.look();
   const bool selected = element.kind() == ElementKind::Radio && element.selected();
   const ShapeParams params = shapeParams(look, selected ? look.selectedFill : look.fill,
                                          selected ? Color{} : look.fillBottom, x, y, width, height,
                                          scale, element.opacity());
-  auto [it, added] = shapes_.try_emplace(&element);
-  Shape& s = it->second.shown;
-  if (added) s.id = nextId_++;
-  if (s.drawn && s.params == params) return s;
-  if (s.drawn && movedOnly(s.params, params)) {
-    std::swap(s, it->second.spare);
-    if (!s.id) s.id = nextId_++;
-    if (s.drawn && s.params == params) return s;
+  Shape& shown = shapes_[&element];
+  shown.frame = frame_;
+  Images::value_type*& mine = shown.image;
+  if (mine && mine->first == params) return *mine;
+  if (shown.spare && shown.spare->first == params) {
+    std::swap(mine, shown.spare);
+    return *mine;
   }
-  s.params = params;
-  s.drawn = true;
-  ++s.version;
-  s.image = rasterizeShape(params, argb_);
-  target.shapeChanged(s.id, s.image, argb_.data());
+  auto [it, added] = images_.try_emplace(params);
+  Images::value_type& now = *it;
+  ++now.second.users;
+  if (mine && movedOnly(mine->first, params)) {
+    if (shown.spare) release(*shown.spare, target);
+    shown.spare = mine;
+  } else if (mine) {
+    release(*mine, target);
+  }
+  mine = &now;
+  if (!added) return now;
+  now.second.id = nextId_++;
+  now.second.image = rasterizeShape(params, argb_);
+  target.shapeChanged(now.second.id, now.second.image, argb_.data());
   rasterized_ += argb_.size();
+  // A screen-sized shape (the intro's, an ad's backdrop) shows for a while and goes: its
+  // pixels are not kept as scratch for the pad-sized ones of every other frame.
+  if (argb_.size() > kKeptScratchPixels) argb_ = {};
   if (rasterized_ >= kBetweenPixels && between) {
     rasterized_ = 0;
     between();
   }
-  return s;
+  return now;
+}
+
+void DrawList::release(Images::value_type& image, DrawTarget& target) {
+  if (--image.second.users > 0) return;
+  target.shapeChanged(image.second.id, ShapeImage{}, nullptr);
+  images_.erase(images_.find(image.first));
 }
 
 DrawList::Text& DrawList::text(const Element& element, const std::string& shown,

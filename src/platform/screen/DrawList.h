@@ -23,8 +23,10 @@ struct DrawOp {
   enum class Kind : uint8_t { Shape, Text, Caret };
   Kind kind = Kind::Shape;
   Look::Blend blend = Look::Blend::Normal;
-  int id = 0;            // Shape: its image; Text: its string (see DrawTarget)
-  unsigned version = 0;  // changes whenever the image's pixels or the string do
+  // Shape: its image; Text: its string (see DrawTarget). An image id names one set of pixels
+  // for good: a shape whose pixels change takes another id.
+  int id = 0;
+  unsigned version = 0;  // Text: changes whenever the string does
   int order = 0;         // the element's place in the scene's drawing order
   // Every pixel it may touch. A shape's image fills exactly this; a caret is this rectangle.
   PixelRect bounds;
@@ -74,14 +76,17 @@ class DrawTarget {
   // Width in pixels of one line of `text` at `pixels` (the em), bold or not.
   virtual float measure(std::string_view line, int pixels, bool bold) = 0;
   // Image `id` now holds `image.width` x `image.height` pixels (0xAARRGGBB, straight alpha);
-  // `argb` is valid during the call only.
+  // `argb` is valid during the call only. An image of no pixels (0 x 0) is one that no op names
+  // any more, or one that shows nothing: what was kept for it can go.
   virtual void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) = 0;
   virtual void textChanged(int id, std::string_view text) = 0;
 };
 
 // What the screen shows, as lists of drawing operations for every backend: the black bars,
 // the layout's background, then every element shown on screen, parents first, by its look and
-// opacity (shapes rasterized here by ShapeRaster, labels set by the backend's faces, the caret
+// opacity (shapes rasterized here by ShapeRaster, once for every element drawn with the same
+// parameters, so a row of pads of one look and size shares one image, and kept while one of them
+// shows; labels set by the backend's faces, the caret
 // of a focused input field after its text), with the rectangles that changed since the last
 // frame. A backend replays it: it fills each area to paint with the background and draws,
 // clipped to it, the ops of the area that meet it, in order; then it shows the layers over the
@@ -152,18 +157,17 @@ class DrawList {
   Color background() const { return background_; }
 
  private:
-  struct Shape {
+  // A shape's pixels, shared by every element whose shape has the same parameters; dropped
+  // when the last of them takes other ones.
+  struct Image {
     int id = 0;
-    ShapeParams params;
-    bool drawn = false;  // rasterized for `params`, even if that made nothing to show
     ShapeImage image;
-    unsigned version = 0;
+    int users = 0;
   };
-  // An element's image where it is, and the one it had where it last was: a shape that moves
-  // back and forth between two places (a stuttering knob) is rasterized once at each.
-  struct Shapes {
-    Shape shown, spare;
+  struct ParamsHash {
+    size_t operator()(const ShapeParams& params) const;
   };
+  using Images = std::unordered_map<ShapeParams, Image, ParamsHash>;
   struct Text {
     int id = 0;
     std::string text;
@@ -176,7 +180,7 @@ class DrawList {
 
   void describe(const Element& element, int order, const Letterbox& view, bool caret,
                 DrawTarget& target, const std::function<void()>& between);
-  const Shape& shape(const Element& element, float x, float y, float width, float height,
+  const Images::value_type& shape(const Element& element, float x, float y, float width, float height,
                      float scale, DrawTarget& target, const std::function<void()>& between);
   Text& text(const Element& element, const std::string& text, DrawTarget& target);
   // A layered element with ops over it: R, and the key of its op.
@@ -204,7 +208,20 @@ class DrawList {
   void findAreas();
   bool layersMoved() const;
 
-  std::unordered_map<const Element*, Shapes> shapes_;
+  void release(Images::value_type& image, DrawTarget& target);
+
+  // Each element's image while it shows: an element that the frame left out lets go of its
+  // image, so what is hidden (the intro, an ad, a closed panel) keeps no pixels. It keeps the
+  // image it had where it last was too: a shape that moves back and forth between two places
+  // within a pixel (a stuttering knob) is rasterized once at each.
+  struct Shape {
+    Images::value_type* image = nullptr;
+    Images::value_type* spare = nullptr;
+    uint64_t frame = 0;  // the last frame that drew it
+  };
+  Images images_;  // nodes stay put, so elements point at theirs
+  std::unordered_map<const Element*, Shape> shapes_;
+  uint64_t frame_ = 0;
   std::unordered_map<const Element*, Text> texts_;
   int nextId_ = 1;
   std::vector<uint32_t> argb_;  // scratch for rasterizing

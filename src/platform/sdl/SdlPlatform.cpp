@@ -22,7 +22,8 @@ SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::
       title_(std::move(title)),
       system_(windowView_, std::move(storeWebsite)),
       ads_(*scene_, scheduler_, system_, std::move(ads)),
-      fonts_(font) {
+      fonts_(font),
+      postedEvent_(SDL_RegisterEvents(1)) {
   midiEvent_ = SDL_RegisterEvents(1);
 #ifdef LOOPPADS_RTMIDI
   // Called from the MIDI driver's threads: SDL's event queue may be pushed to from any thread.
@@ -179,7 +180,32 @@ bool SdlPlatform::pasted(const SDL_KeyboardEvent& key) {
   return pasteHeld_;
 }
 
+void SdlPlatform::post(std::function<void()> call) {
+  {
+    const std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(call));
+    // One wake-up stands for every call posted before the loop takes them.
+    if (posted_.size() > 1) return;
+  }
+  SDL_Event wake{};
+  wake.type = postedEvent_;
+  SDL_PushEvent(&wake);
+}
+
+void SdlPlatform::runPosted() {
+  {
+    const std::lock_guard lock(postedMutex_);
+    std::swap(running_, posted_);
+  }
+  for (const std::function<void()>& call : running_) call();
+  running_.clear();
+}
+
 void SdlPlatform::handle(const SDL_Event& event) {
+  if (event.type == postedEvent_) {
+    runPosted();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
     case SDL_APP_TERMINATING:

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/Services.h"
 #include "platform/ads/HouseAdService.h"
@@ -67,6 +69,11 @@ class SdlPlatform {
   // std::runtime_error when no window can be opened, and lets the handlers' exceptions through.
   int run(std::function<void()> startup);
 
+  // Any thread, once run() has opened the window: runs `call` on the app thread as an event of
+  // its own, soon (the loop wakes for it). Calls run in the order they were posted. Takes a
+  // lock held only to hand a call over.
+  void post(std::function<void()> call);
+
   // One displayed frame: pending input, due timers, the frame handlers, drawing, presenting.
   // The desktop loop calls it when a frame is due; a browser build would call it from its own
   // frame callback.
@@ -83,6 +90,7 @@ class SdlPlatform {
   // and the key plays nothing. Returns whether the key event was taken.
   bool pasted(const SDL_KeyboardEvent& key);
   void handleWindowEvent(const SDL_WindowEvent& event);
+  void runPosted();
   void runDueTimers() { steps_.runDueTimers(); }
   // Looks for controllers come and gone, when a look is due.
   void scanMidiIfDue();
@@ -111,6 +119,10 @@ class SdlPlatform {
   double nextFrameMs_ = 0;
   bool framesAsleep_ = false;
   bool pasteHeld_ = false;  // a Ctrl+V the program took is down
+  // The SDL event that wakes the loop for posted calls, and the calls.
+  const Uint32 postedEvent_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_, running_;
 
   // The pad controllers: `controllers_` is `midi_` where the program is built with RtMidi.
   uint32_t midiEvent_ = 0;

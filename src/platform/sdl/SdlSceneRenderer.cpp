@@ -177,6 +177,12 @@ void SdlSceneRenderer::compose() {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
+  // The scratch target is a window's worth of pixels, and layers change only when the player
+  // does something: it is made for the frames that draw one and not kept in between.
+  if (scratch_) {
+    SDL_DestroyTexture(scratch_);
+    scratch_ = nullptr;
+  }
 
   SDL_Surface* surface = SDL_GetWindowSurface(surfaceWindow_);
   if (!surface || surface->w < width_ || surface->h < height_ || SDL_LockSurface(surface) != 0)

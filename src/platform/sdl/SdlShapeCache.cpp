@@ -21,12 +21,15 @@ SDL_BlendMode blendMode(Look::Blend blend) {
 }  // namespace
 
 void SdlShapeCache::update(int id, const ShapeImage& image, const uint32_t* argb) {
-  Slot& slot = slots_[id];
   if (image.width == 0 || image.height == 0) {
-    if (slot.texture) SDL_DestroyTexture(slot.texture);
-    slot = {};
+    // Dropped: the draw list never names this id again.
+    if (const auto found = slots_.find(id); found != slots_.end()) {
+      if (found->second.texture) SDL_DestroyTexture(found->second.texture);
+      slots_.erase(found);
+    }
     return;
   }
+  Slot& slot = slots_[id];
   if (!slot.texture || slot.width != image.width || slot.height != image.height) {
     if (slot.texture) SDL_DestroyTexture(slot.texture);
     slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,

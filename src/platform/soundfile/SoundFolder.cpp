@@ -14,27 +14,21 @@ constexpr std::array<const char*, 3> kExtensions = {".wav", ".flac", ".ogg"};
 
 }  // namespace
 
-SoundLibrary loadSoundFolder(const std::filesystem::path& folder,
-                             std::span<const std::string> names) {
-  SoundLibrary library;
-  for (const std::string& name : names) {
-    bool found = false;
-    for (const char* extension : kExtensions) {
-      const std::filesystem::path file = folder / (name + extension);
-      // A file that cannot even be looked at (a folder without permission) is not skipped:
-      // loading it says why.
-      std::error_code error;
-      if (!std::filesystem::exists(file, error) && !error) continue;
-      library.add(loadSound(file, name));
-      found = true;
-      break;
-    }
-    if (!found) {
-      throw AssetError(folder / name, "no sound file (tried " + name + ".wav, " + name +
-                                          ".flac and " + name + ".ogg)");
-    }
+std::filesystem::path findSoundFile(const std::filesystem::path& folder, const std::string& name) {
+  for (const char* extension : kExtensions) {
+    std::filesystem::path file = folder / (name + extension);
+    std::error_code error;
+    if (std::filesystem::exists(file, error) || error) return file;
   }
-  return library;
+  throw AssetError(folder / name, "no sound file (tried " + name + ".wav, " + name + ".flac and " +
+                                      name + ".ogg)");
+}
+
+std::vector<Sound> loadSoundFolder(const std::filesystem::path& folder,
+                                   std::span<const std::string> names) {
+  std::vector<Sound> sounds;
+  for (const std::string& name : names) sounds.push_back(loadSound(findSoundFile(folder, name), name));
+  return sounds;
 }
 
 }  // namespace pads

@@ -143,6 +143,9 @@ Sound decodeSound(std::span<const std::byte> bytes, const std::filesystem::path&
     throw AssetError(file, tooLong(*promised, info.samplerate));
 
   Sound result{std::move(name), {}};
+  // Sized once for what the file declares: growing by doubling would leave up to half again
+  // of every sound's samples allocated and never used.
+  if (promised) result.samples.reserve(static_cast<size_t>(*promised) * kChannels);
   std::vector<float> chunk(static_cast<size_t>(kReadFrames * info.channels));
   int64_t read = 0;
   while (const sf_count_t n = sf_readf_float(sound.get(), chunk.data(), kReadFrames)) {
@@ -166,6 +169,8 @@ Sound decodeSound(std::span<const std::byte> bytes, const std::filesystem::path&
   }
   if (read == 0) throw AssetError(file, "holds no audio");
 
+  // A stream that declared no length grew as it was read.
+  result.samples.shrink_to_fit();
   limitPeak(result.samples);
   if (info.samplerate != kSampleRate && !resampleToProgramRate(result.samples, info.samplerate)) {
     throw AssetError(file, "unsupported sample rate " + std::to_string(info.samplerate) + " Hz");

@@ -2,18 +2,18 @@
 
 #include <emscripten/emscripten.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <span>
-#include <vector>
+#include <utility>
 
 #include "platform/audio/MixWire.h"
 #include "platform/audio/Mixer.h"
 
 EM_JS(void, looppads_open_audio, (), { LoopPads.openAudio(); });
-EM_JS(void, looppads_send_state, (const uint32_t* words, int count),
-      { LoopPads.sendState(words, count); });
+EM_JS(void, looppads_send_state, (const void* bytes, int count),
+      { LoopPads.sendState(bytes, count); });
 EM_JS(void, looppads_close_audio, (), { LoopPads.closeAudio(); });
 EM_JS(void, looppads_audio_frames, (double* out), { LoopPads.audioFrames(out); });
 
@@ -23,17 +23,13 @@ namespace {
 
 Mixer* playing = nullptr;
 std::function<void()> heard;
-std::vector<uint32_t> outbox;  // a state on its way to the worklet
-std::vector<uint32_t> inbox;   // readings on their way from it
+mixwire::ReadingsMessage inbox;  // readings on their way from the worklet
 
 }  // namespace
 
 void WebAudio::open(Mixer& mixer, std::function<void()> onReadings) {
   playing = &mixer;
   heard = std::move(onReadings);
-  const size_t words = mixwire::wordsFor(static_cast<size_t>(mixer.voiceCount()));
-  outbox.resize(words);
-  inbox.resize(words);
   // The audio context's own clock counts the frames its worklet has rendered. A state reaches
   // the worklet by message, so what it changes is heard a few 128-frame blocks from then.
   // While the context does not run its count stands where it stopped.
@@ -49,8 +45,8 @@ void WebAudio::send() {
   if (!playing) return;
   const MixState* state = playing->takeNewest();
   if (!state) return;
-  const size_t words = mixwire::writeState(*state, outbox.data());
-  looppads_send_state(outbox.data(), static_cast<int>(words));
+  // The state as it is: the script copies these bytes into the message.
+  looppads_send_state(state, static_cast<int>(mixwire::stateBytes(*state)));
 }
 
 std::optional<WebAudio::Frames> WebAudio::frames() {
@@ -68,17 +64,18 @@ void WebAudio::close() {
 
 }  // namespace pads
 
-// Called by the page script with the worklet's readings: room for `words` words, then the
+// Called by the page script with the worklet's readings: room for `bytes` bytes, then the
 // readings put there taken.
-extern "C" EMSCRIPTEN_KEEPALIVE uint32_t* looppads_readings_inbox(int words) {
-  return words >= 0 && static_cast<size_t>(words) <= pads::inbox.size() ? pads::inbox.data()
-                                                                         : nullptr;
+extern "C" EMSCRIPTEN_KEEPALIVE void* looppads_readings_inbox(int bytes) {
+  return bytes >= 0 && static_cast<size_t>(bytes) <= sizeof pads::inbox ? &pads::inbox : nullptr;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void looppads_take_readings(int words) {
-  if (!pads::playing || words < 0 || static_cast<size_t>(words) > pads::inbox.size()) return;
-  pads::mixwire::readReadings(std::span(pads::inbox.data(), static_cast<size_t>(words)),
-                              pads::playing->readings(),
-                              static_cast<size_t>(pads::playing->voiceCount()));
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_take_readings(int bytes) {
+  if (!pads::playing || bytes < 0 || static_cast<size_t>(bytes) > sizeof pads::inbox) return;
+  const std::span message(reinterpret_cast<const std::byte*>(&pads::inbox),
+                          static_cast<size_t>(bytes));
+  if (!pads::mixwire::readReadings(message, pads::playing->readings(),
+                                   static_cast<size_t>(pads::playing->voiceCount())))
+    return;
   if (pads::heard) pads::heard();
 }

@@ -11,7 +11,7 @@ class Mixer;
 // Plays the mixer through the page's AudioContext (48 kHz). The mixer's audio side renders in
 // an AudioWorklet, off the main thread, in a module of its own with memory of its own
 // (worklet/MixerWorklet.cpp): the page hands it the decoded sounds once, as they arrive, and
-// this class posts it each state the mixer publishes (the newest of each turn of the main
+// this class posts it each state the mixer publishes, as its bytes (the newest of each turn of the main
 // thread) and stores the readings it posts back at frame rate. A busy main thread holds up no
 // audio, and a state is always whole, so a late one loses nothing.
 //
@@ -21,7 +21,7 @@ class Mixer;
 class WebAudio {
  public:
   // Starts the sound of `mixer`, which must live as long as the page. `heard` runs whenever
-  // readings arrive: the worklet posts them only when a reading other than a position changed.
+  // readings arrive: the worklet posts them only when they changed.
   static void open(Mixer& mixer, std::function<void()> heard);
   // Posts the mixer's newest state, if one was committed since the last call.
   static void send();

@@ -70,6 +70,10 @@ bool WebPlatform::step() {
                  pixelsPerCssPixel_);
 }
 
+void WebPlatform::soundArrived(SoundId id, int64_t frames) {
+  if (mixer_.sounds().arriveElsewhere(id, frames)) wakeFrames();
+}
+
 void WebPlatform::wakeFrames() {
   if (framesRunning_ || ended_) return;
   framesRunning_ = true;

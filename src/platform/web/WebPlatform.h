@@ -53,6 +53,10 @@ class WebPlatform final : private InputSink {
   // Returns whether it drew anything.
   bool step();
 
+  // Sound `id` reached the worklet, `frames` long: the library knows its length, and frames
+  // run again to show it (its pad's meter stops showing it coming).
+  void soundArrived(SoundId id, int64_t frames);
+
   // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
   Rect cssRect(const Element& element) const;
   // What a finger at a point of the page (CSS pixels from the canvas's top-left corner) takes,

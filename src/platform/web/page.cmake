@@ -9,7 +9,7 @@ set(site ${CMAKE_BINARY_DIR}/site)
 add_executable(looppads main_web.cpp)
 target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
-set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_sounds_loaded
+set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_start
     _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
     _looppads_test_finger _looppads_page_address
     _looppads_midi_inbox _looppads_midi_in _looppads_midi_connected)
@@ -31,17 +31,18 @@ set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
   ${PROJECT_SOURCE_DIR}/assets/midi.json)
 
 # The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
-# has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
-# has an audio worklet runs.
+# has memory of its own, 64 MiB from the start, room for the whole pack, so that no sound
+# arriving while it plays grows it), with wasm SIMD, which every browser that has an audio
+# worklet runs.
 add_executable(mixer_worklet platform/web/worklet/MixerWorklet.cpp platform/audio/MixEngine.cpp
   platform/audio/Voice.cpp platform/audio/BusLeveller.cpp platform/audio/Limiter.cpp
-  platform/audio/MixWire.cpp)
+  platform/audio/MixWire.cpp platform/audio/SoundLibrary.cpp)
 target_include_directories(mixer_worklet PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions)
 set_target_properties(mixer_worklet PROPERTIES SUFFIX .wasm RUNTIME_OUTPUT_DIRECTORY ${site})
 target_link_options(mixer_worklet PRIVATE -O3 -msimd128 -fno-exceptions --no-entry -sSTANDALONE_WASM
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=16777216 -sMAXIMUM_MEMORY=268435456
-  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_words)
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sMAXIMUM_MEMORY=268435456
+  -sEXPORTED_FUNCTIONS=_looppads_open,_looppads_sound,_looppads_sound_arrived,_looppads_inbox,_looppads_take_state,_looppads_render,_looppads_readings,_looppads_readings_bytes,_looppads_readings_capacity)
 
 set(page_dir ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page)
 set(tools_dir ${PROJECT_SOURCE_DIR}/tools)
@@ -127,3 +128,18 @@ target_compile_options(mixer_second PRIVATE -O3 -msimd128)
 set_target_properties(mixer_second PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 target_link_options(mixer_second PRIVATE -O3 -msimd128 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0
   -sINITIAL_MEMORY=134217728 -sEXIT_RUNTIME=1)
+
+# The wire's tests built for node as the worklet's module is (32-bit, so a count that wraps a
+# 32-bit product meets the checks as on a phone), from Debian's GoogleTest sources; the page's
+# tests run them (tests/web/wire.test.mjs).
+set(gtest_dir /usr/src/googletest/googletest)
+add_executable(mix_wire_tests ${PROJECT_SOURCE_DIR}/tests/platform/audio/MixWireTest.cpp
+  ${PROJECT_SOURCE_DIR}/tests/platform/audio/MixerLateSoundTest.cpp
+  ${gtest_dir}/src/gtest-all.cc ${gtest_dir}/src/gtest_main.cc ${mixer_second_sources})
+target_include_directories(mix_wire_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+  ${PROJECT_SOURCE_DIR}/tests ${gtest_dir} ${gtest_dir}/include)
+target_compile_definitions(mix_wire_tests PRIVATE GTEST_HAS_PTHREAD=0)
+target_compile_options(mix_wire_tests PRIVATE -O2 -Wno-error)
+set_target_properties(mix_wire_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+target_link_options(mix_wire_tests PRIVATE -O2 -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sEXIT_RUNTIME=1
+  -sALLOW_MEMORY_GROWTH=1)

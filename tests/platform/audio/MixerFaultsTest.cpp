@@ -16,6 +16,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::constantSound;
 using test::positionSound;
 using test::renderFrames;
@@ -56,9 +58,9 @@ TEST_P(MixerFaults, KeepTheOutputFiniteAndLetAQuietPadBeHeardAgain) {
   // The same quiet pad alone in a second mixer, given the same commands at the same blocks.
   Mixer mixer, alone;
   std::vector<Playback> loudPlaybacks;
-  for (const Sound& s : loud) loudPlaybacks.push_back(mixer.start(s, 0, 9999));
-  const Playback quietPad = mixer.start(quiet, 0, 9999);
-  const Playback quietAlone = alone.start(quiet, 0, 9999);
+  for (const Sound& s : loud) loudPlaybacks.push_back(mixer.start(added(mixer, s), 0, 9999));
+  const Playback quietPad = mixer.start(added(mixer, quiet), 0, 9999);
+  const Playback quietAlone = alone.start(added(alone, quiet), 0, 9999);
   mixer.setVolume(quietPad, 0);
   alone.setVolume(quietAlone, 0);
   mixer.commit();

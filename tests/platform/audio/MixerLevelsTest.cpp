@@ -11,6 +11,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::constantSound;
 using test::renderFrames;
 
@@ -18,7 +20,7 @@ TEST(MixerLevels, PeaksAreMeasuredAfterTheVolume) {
   const Sound sound = constantSound(5000, 0.5f, -0.25f);
   for (double volume : {1.0, 0.5, 0.0}) {
     Mixer mixer;
-    const Playback playback = mixer.start(sound, 0, 9999);
+    const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
     mixer.setVolume(playback, volume);
     mixer.commit();
     renderFrames(mixer, 1000, 256);
@@ -53,7 +55,7 @@ TEST(MixerLevels, EachSidesPeakIsFoundWhereverItFallsInTheBlock) {
           sound.samples[2 * at] = loud.left;
           sound.samples[2 * (at + apart) + 1] = loud.right;
           Mixer mixer;
-          const Playback playback = mixer.start(sound, 0, 9999);
+          const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
           mixer.setVolume(playback, kVolume);
           mixer.commit();
           renderFrames(mixer, 400, block);
@@ -73,7 +75,7 @@ TEST(MixerLevels, APeakStaysReadableForAWindowThenFallsToZero) {
   click.samples[0] = 0.5f;
   click.samples[1] = -0.75f;
   Mixer mixer;
-  const Playback playback = mixer.start(click, 0, 9999);
+  const Playback playback = mixer.start(added(mixer, click), 0, 9999);
   mixer.commit();
   int64_t lastSeen = -1;
   for (int64_t frame = 32; frame <= 5000; frame += 32) {
@@ -94,7 +96,7 @@ TEST(MixerLevels, APeakStaysReadableForAWindowThenFallsToZero) {
 TEST(MixerLevels, SilencedVoiceReadsExactlyZeroWithinTwoWindows) {
   const Sound sound = constantSound(48000, 0.5f, 0.5f);
   Mixer mixer;
-  const Playback playback = mixer.start(sound, 0, 9999);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
   mixer.commit();
   renderFrames(mixer, 1024, 256);
   mixer.setVolume(playback, 0);
@@ -120,7 +122,7 @@ TEST(MixerLevels, ManyLoudLoopsAreLimitedNotClipped) {
     loops.push_back(std::move(loop));
   }
   Mixer mixer;
-  for (const Sound& loop : loops) mixer.start(loop, 0, 9999);
+  for (const Sound& loop : loops) mixer.start(added(mixer, loop), 0, 9999);
   mixer.commit();
   const std::vector<float> out = renderFrames(mixer, 48000, 256);
 
@@ -137,7 +139,7 @@ TEST(MixerLevels, DenormalsAreFlushedWhileRenderingOnly) {
   const float tiny = std::numeric_limits<float>::denorm_min() * 1000;
   const Sound sound = constantSound(256, tiny, -tiny);
   Mixer mixer;
-  mixer.start(sound, 0, 1);
+  mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   EXPECT_EQ(renderFrames(mixer, 256, 256), std::vector<float>(512, 0.0f));
   // The thread's own mode is back afterwards.

@@ -9,6 +9,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::constantSound;
 using test::positionSound;
 using test::positionValue;
@@ -32,7 +34,7 @@ TEST(MixerPlayback, EndsByItselfWhenItsPassesAreUsedUp) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.loops << " loops from frame " << c.offset);
     Mixer mixer;
-    const Playback playback = mixer.start(sound, c.offset / 48.0, c.loops);
+    const Playback playback = mixer.start(added(mixer, sound), c.offset / 48.0, c.loops);
     mixer.commit();
 
     const std::vector<float> out = renderFrames(mixer, c.frames - 1, 64);
@@ -52,7 +54,7 @@ TEST(MixerPlayback, StaleHandleIsHarmlessOnceItsSlotIsReused) {
   const Sound shortSound = positionSound(100);
   const Sound loop = positionSound(300);
   Mixer mixer(Mixer::Config{.maxVoices = 1});
-  const Playback old = mixer.start(shortSound, 0, 1);
+  const Playback old = mixer.start(added(mixer, shortSound), 0, 1);
   mixer.commit();
   renderFrames(mixer, 100, 64);
   ASSERT_TRUE(mixer.ended(old));
@@ -60,7 +62,7 @@ TEST(MixerPlayback, StaleHandleIsHarmlessOnceItsSlotIsReused) {
   // Sent for the old playback after it ended (the app had not looked yet), then after reuse.
   mixer.setVolume(old, 0);
   mixer.stop(old);
-  const Playback next = mixer.start(loop, 0, 9999);
+  const Playback next = mixer.start(added(mixer, loop), 0, 9999);
   mixer.setVolume(old, 0);
   mixer.stop(old);
   mixer.commit();
@@ -78,7 +80,7 @@ TEST(MixerPlayback, StopFadesOutEndsAndFreesTheVoice) {
   constexpr float kLevel = 0.5f;
   const Sound sound = constantSound(10000, kLevel, kLevel);
   Mixer mixer(Mixer::Config{.maxVoices = 1});
-  const Playback playback = mixer.start(sound, 0, 1);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   renderFrames(mixer, 256, 256);
   mixer.stop(playback);
@@ -99,7 +101,7 @@ TEST(MixerPlayback, StopFadesOutEndsAndFreesTheVoice) {
   expectReadsZero(mixer, playback);
 
   // The only voice is free again, and its next playback reads nothing of the last one.
-  const Playback next = mixer.start(sound, 0, 1);
+  const Playback next = mixer.start(added(mixer, sound), 0, 1);
   ASSERT_TRUE(next.valid());
   EXPECT_FALSE(mixer.ended(next));
   EXPECT_EQ(mixer.position(next), 0);
@@ -109,7 +111,7 @@ TEST(MixerPlayback, StopFadesOutEndsAndFreesTheVoice) {
 TEST(MixerPlayback, StoppedInItsStartBatchNeverSounds) {
   const Sound sound = constantSound(1000, 0.5f, 0.5f);
   Mixer mixer;
-  const Playback playback = mixer.start(sound, 0, 1);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 1);
   mixer.stop(playback);
   mixer.commit();
   EXPECT_EQ(renderFrames(mixer, 256, 256), std::vector<float>(512, 0.0f));
@@ -119,10 +121,10 @@ TEST(MixerPlayback, StoppedInItsStartBatchNeverSounds) {
 TEST(MixerPlayback, OneShotsOfTheSameSoundOverlap) {
   const Sound sound = positionSound(1000);
   Mixer mixer;
-  const Playback first = mixer.start(sound, 0, 1);
+  const Playback first = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   const std::vector<float> a = renderFrames(mixer, 300, 100);
-  const Playback second = mixer.start(sound, 0, 1);
+  const Playback second = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   const std::vector<float> b = renderFrames(mixer, 1000, 100);
 
@@ -139,10 +141,10 @@ TEST(MixerPlayback, OneShotsOfTheSameSoundOverlap) {
 TEST(MixerPlayback, FullPoolDropsInsteadOfBlocking) {
   const Sound sound = positionSound(100);
   Mixer mixer(Mixer::Config{.maxVoices = 2});
-  const Playback first = mixer.start(sound, 0, 9999);
+  const Playback first = mixer.start(added(mixer, sound), 0, 9999);
   EXPECT_TRUE(first.valid());
-  EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());
-  const Playback none = mixer.start(sound, 0, 9999);
+  EXPECT_TRUE(mixer.start(added(mixer, sound), 0, 9999).valid());
+  const Playback none = mixer.start(added(mixer, sound), 0, 9999);
   EXPECT_FALSE(none.valid());
   mixer.setVolume(none, 0.5);
   mixer.stop(none);
@@ -152,7 +154,7 @@ TEST(MixerPlayback, FullPoolDropsInsteadOfBlocking) {
   mixer.stop(first);
   mixer.commit();
   renderFrames(mixer, Mixer::kFadeFrames + 10, 64);
-  EXPECT_TRUE(mixer.start(sound, 0, 9999).valid());
+  EXPECT_TRUE(mixer.start(added(mixer, sound), 0, 9999).valid());
   EXPECT_EQ(mixer.droppedStarts(), 1u);
 }
 
@@ -162,13 +164,13 @@ TEST(MixerPlayback, SoundingWhileAnythingCanBeHeardOrStillReadsALevel) {
   const Sound shot = positionSound(300);
   Mixer mixer;
   EXPECT_FALSE(mixer.sounding()) << "nothing started";
-  const Playback silent = mixer.start(loop, 0, 9999);
+  const Playback silent = mixer.start(added(mixer, loop), 0, 9999);
   mixer.setVolume(silent, 0);
   mixer.commit();
   renderFrames(mixer, 256, 256);
   EXPECT_FALSE(mixer.sounding()) << "a loop at volume 0";
 
-  mixer.start(shot, 0, 1);
+  mixer.start(added(mixer, shot), 0, 1);
   EXPECT_TRUE(mixer.sounding()) << "a one-shot started, not yet played";
   mixer.commit();
   renderFrames(mixer, 256, 256);

@@ -10,6 +10,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::constantSound;
 using test::positionSound;
 using test::positionValue;
@@ -49,11 +51,11 @@ TEST(MixerRestart, CrossfadesOnTheBlocksFirstFrame) {
     SCOPED_TRACE(testing::Message() << "old at " << c.oldVolume << ", new at "
                                     << c.newVolume.value_or(1) << ", blocks of " << c.block);
     Mixer mixer;
-    const Playback old = mixer.start(loops.old, 0, 9999);
+    const Playback old = mixer.start(added(mixer, loops.old), 0, 9999);
     mixer.setVolume(old, c.oldVolume);
     mixer.commit();
     renderFrames(mixer, kBefore, c.block);
-    const Playback next = mixer.restart(old, loops.next, 0, 9999);
+    const Playback next = mixer.restart(old, added(mixer, loops.next), 0, 9999);
     if (c.newVolume) mixer.setVolume(next, *c.newVolume);
     mixer.commit();
     EXPECT_EQ(mixer.position(next), 0) << "nothing of the old one's readings";
@@ -84,11 +86,11 @@ TEST(MixerRestart, RestartsWithinAFadeNeverStep) {
   for (int block : {kFade / 4, kFade / 2, kFade, 3 * kFade}) {
     SCOPED_TRACE(testing::Message() << "a restart every block of " << block);
     Mixer mixer(Mixer::Config{.maxVoices = 1});
-    Playback playback = mixer.start(sound, 0, 9999);
+    Playback playback = mixer.start(added(mixer, sound), 0, 9999);
     mixer.commit();
     std::vector<float> out = renderFrames(mixer, block, block);
     for (int i = 0; i < 20; ++i) {
-      playback = mixer.restart(playback, sound, 0, 9999);
+      playback = mixer.restart(playback, added(mixer, sound), 0, 9999);
       mixer.commit();
       const std::vector<float> more = renderFrames(mixer, block, block);
       out.insert(out.end(), more.begin(), more.end());
@@ -101,21 +103,43 @@ TEST(MixerRestart, RestartsWithinAFadeNeverStep) {
   }
 }
 
+// Restarts faster than the tails fade (every block of kFade / 8 frames: more fades at once than
+// a voice holds) cut fades short, but once the last one has faded the voice is free again.
+TEST(MixerRestart, AVoiceComesFreeAfterItsTailsHoweverFastTheRestarts) {
+  const Sound sound = constantSound(100000, 0.5f, 0.5f);
+  for (int block : {kFade / 8, kFade / 2}) {
+    SCOPED_TRACE(testing::Message() << "a restart every block of " << block);
+    Mixer mixer(Mixer::Config{.maxVoices = 1});
+    Playback playback = mixer.start(added(mixer, sound), 0, 9999);
+    mixer.commit();
+    renderFrames(mixer, block, block);
+    for (int i = 0; i < 20; ++i) {
+      playback = mixer.restart(playback, added(mixer, sound), 0, 9999);
+      mixer.commit();
+      renderFrames(mixer, block, block);
+    }
+    mixer.stop(playback);
+    mixer.commit();
+    renderFrames(mixer, 2 * kFade, block);
+    EXPECT_TRUE(mixer.start(added(mixer, sound), 0, 1).valid()) << "the voice is free";
+  }
+}
+
 // A restart of an invalid handle, or of one whose voice a later start took, starts in a free
 // voice, rising the same way; with none free it is dropped and counted.
 TEST(MixerRestart, WithoutItsVoiceStartsInAFreeOne) {
   const Sound shortSound = positionSound(100);
   const Sound loop = positionSound(1000);
   Mixer mixer(Mixer::Config{.maxVoices = 2});
-  const Playback ended = mixer.start(shortSound, 0, 1);
+  const Playback ended = mixer.start(added(mixer, shortSound), 0, 1);
   mixer.commit();
   renderFrames(mixer, 200, 100);
-  const Playback taker = mixer.start(loop, 0, 9999);  // takes the ended one's voice
+  const Playback taker = mixer.start(added(mixer, loop), 0, 9999);  // takes the ended one's voice
   ASSERT_EQ(taker.slot, ended.slot);
   mixer.commit();
   renderFrames(mixer, 200, 100);
 
-  const Playback fresh = mixer.restart(ended, loop, 0, 9999);
+  const Playback fresh = mixer.restart(ended, added(mixer, loop), 0, 9999);
   mixer.commit();
   ASSERT_TRUE(fresh.valid());
   EXPECT_NE(fresh.slot, taker.slot);
@@ -124,7 +148,7 @@ TEST(MixerRestart, WithoutItsVoiceStartsInAFreeOne) {
     ASSERT_FLOAT_EQ(out[2 * k], positionValue(200 + k) + positionValue(k) * rise(k)) << k;
   }
 
-  EXPECT_FALSE(mixer.restart(Playback{}, loop, 0, 9999).valid()) << "no voice free";
+  EXPECT_FALSE(mixer.restart(Playback{}, added(mixer, loop), 0, 9999).valid()) << "no voice free";
   EXPECT_EQ(mixer.droppedStarts(), 1u);
   EXPECT_FALSE(mixer.ended(taker));
   EXPECT_FALSE(mixer.ended(fresh));
@@ -139,11 +163,11 @@ TEST(MixerRestart, ManyRestartsBetweenTwoBlocksHoldTheSameVoices) {
     SCOPED_TRACE(testing::Message() << restarts << " restarts");
     Mixer mixer(Mixer::Config{.maxVoices = 31});
     std::vector<Playback> pads;
-    for (const Sound& loop : loops) pads.push_back(mixer.start(loop, 0, 9999));
+    for (const Sound& loop : loops) pads.push_back(mixer.start(added(mixer, loop), 0, 9999));
     mixer.commit();
     renderFrames(mixer, 300, 256);
     for (int r = 0; r < restarts; ++r) {
-      for (size_t i = 0; i < pads.size(); ++i) pads[i] = mixer.restart(pads[i], loops[i], 0, 9999);
+      for (size_t i = 0; i < pads.size(); ++i) pads[i] = mixer.restart(pads[i], added(mixer, loops[i]), 0, 9999);
       mixer.commit();
     }
     const std::vector<float> out = renderFrames(mixer, 400, 256);

@@ -13,6 +13,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 // The app thread drives the mixer while an audio thread renders, as on the device; under the
 // thread sanitizer this checks the hand-over of voices and readings between the two. The loops
 // restart now and then, several times over, with 48 voices for them and the one-shots.
@@ -23,7 +25,7 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
   Mixer mixer(Mixer::Config{.maxVoices = 48});
 
   std::vector<Playback> pads;
-  for (const Sound& loop : loops) pads.push_back(mixer.start(loop, 0, 9999));
+  for (const Sound& loop : loops) pads.push_back(mixer.start(added(mixer, loop), 0, 9999));
   mixer.commit();
 
   std::atomic<int64_t> blocks{0};
@@ -54,7 +56,7 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
     for (int r = 0; r < times; ++r) {
       for (size_t i = 0; i < pads.size(); ++i) {
         replaced.push_back(pads[i]);
-        pads[i] = mixer.restart(pads[i], loops[i], 0, 9999);
+        pads[i] = mixer.restart(pads[i], added(mixer, loops[i]), 0, 9999);
       }
       if (ownBatches) mixer.commit();
     }
@@ -68,7 +70,7 @@ TEST(MixerThreads, AppAndAudioThreadsRunTogether) {
     ASSERT_TRUE(waitForBlocks(1)) << "step " << step;
     const Playback pad = pads[random() % pads.size()];
     mixer.setVolume(pad, static_cast<double>(random() % 5) / 4);
-    if (random() % 4 == 0) shots.push_back(mixer.start(oneShot, 0, 1));
+    if (random() % 4 == 0) shots.push_back(mixer.start(added(mixer, oneShot), 0, 1));
     if (random() % 8 == 0 && !shots.empty()) mixer.stop(shots[random() % shots.size()]);
     if (random() % 16 == 0) restartAll(1 + static_cast<int>(random() % 6), random() % 2 == 0);
     mixer.commit();

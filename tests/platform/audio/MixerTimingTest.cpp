@@ -8,6 +8,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::positionSound;
 using test::positionValue;
 using test::renderFrames;
@@ -27,7 +29,7 @@ TEST_P(BatchStart, BeginsOnOneFrameAtTheFirstBlockAfterCommit) {
   const std::vector<Sound> loops = {positionSound(100), positionSound(257), positionSound(1000)};
   Mixer mixer;
   std::vector<Playback> playbacks;
-  for (const Sound& loop : loops) playbacks.push_back(mixer.start(loop, 0, 9999));
+  for (const Sound& loop : loops) playbacks.push_back(mixer.start(added(mixer, loop), 0, 9999));
 
   // Made but not yet committed: the next two blocks stay silent.
   std::vector<float> out = renderFrames(mixer, 2 * block, block);
@@ -58,7 +60,7 @@ TEST(MixerLoops, StaySampleAlignedOverManyLoopLengths) {
   for (int64_t length : lengths) loops.push_back(positionSound(length));
   Mixer mixer;
   std::vector<Playback> playbacks;
-  for (const Sound& loop : loops) playbacks.push_back(mixer.start(loop, 0, 1000000));
+  for (const Sound& loop : loops) playbacks.push_back(mixer.start(added(mixer, loop), 0, 1000000));
   mixer.commit();
 
   constexpr int64_t kFrames = 30000;
@@ -82,7 +84,7 @@ TEST(MixerLoops, StartAtTheOffsetRoundedToAFrameAndClampedIntoTheSound) {
   };
   for (const Case& c : cases) {
     Mixer mixer;
-    mixer.start(sound, c.offsetMs, 2);
+    mixer.start(added(mixer, sound), c.offsetMs, 2);
     mixer.commit();
     const std::vector<float> out = renderFrames(mixer, 3, 3);
     for (int64_t i = 0; i < 3; ++i) {

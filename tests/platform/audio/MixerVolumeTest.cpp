@@ -4,11 +4,14 @@
 #include <limits>
 #include <vector>
 
+#include "platform/audio/MixState.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/TestSounds.h"
 
 namespace pads {
 namespace {
+
+using test::added;
 
 using test::constantSound;
 using test::positionSound;
@@ -35,7 +38,7 @@ TEST(MixerVolume, SetInTheStartBatchAppliesFromTheFirstFrame) {
   const Sound sound = positionSound(500);
   for (const Case& c : cases) {
     Mixer mixer;
-    const Playback playback = mixer.start(sound, 0, 9999);
+    const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
     for (double volume : c.volumes) mixer.setVolume(playback, volume);
     mixer.commit();
     const std::vector<float> out = renderFrames(mixer, 600, 256);
@@ -55,8 +58,8 @@ TEST(MixerVolume, ASilentPlaybackKeepsInStepWithAnAudibleOne) {
   for (const int block : {1, 127, 256, 800, 4096}) {
     SCOPED_TRACE(block);
     Mixer mixer;
-    const Playback silent = mixer.start(sound, 0, 40);
-    const Playback audible = mixer.start(sound, 0, 40);
+    const Playback silent = mixer.start(added(mixer, sound), 0, 40);
+    const Playback audible = mixer.start(added(mixer, sound), 0, 40);
     mixer.setVolume(silent, 0);
     mixer.setVolume(audible, 0.5);
     mixer.commit();
@@ -90,11 +93,33 @@ TEST(MixerVolume, ASilentPlaybackKeepsInStepWithAnAudibleOne) {
   }
 }
 
+// Nothing new, nothing published: the page posts every state to its worklet, and the volume
+// view sets every lit pad's volume each frame.
+TEST(MixerVolume, AVolumeItHasAlreadyAndACommitOfNothingPublishNothing) {
+  const Sound sound = constantSound(1000, 0.5f, 0.5f);
+  Mixer mixer;
+  const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
+  mixer.setVolume(playback, 0.5);
+  mixer.commit();
+  ASSERT_NE(mixer.takeNewest(), nullptr);
+  mixer.commit();
+  EXPECT_EQ(mixer.takeNewest(), nullptr) << "a commit with nothing changed";
+  mixer.setVolume(playback, 0.5);
+  mixer.setVolume(playback, 0.5000000001);  // the same once it is a float
+  mixer.commit();
+  EXPECT_EQ(mixer.takeNewest(), nullptr) << "the volume it has";
+  mixer.setVolume(playback, 0.25);
+  mixer.commit();
+  const MixState* changed = mixer.takeNewest();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(changed->voices[playback.slot].volume, 0.25f);
+}
+
 TEST(MixerVolume, LaterChangeRampsFromTheNextBlocksFirstFrame) {
   constexpr float kLevel = 0.5f;
   const Sound sound = constantSound(10000, kLevel, kLevel);
   Mixer mixer;
-  const Playback playback = mixer.start(sound, 0, 1);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   renderFrames(mixer, 256, 256);
   mixer.setVolume(playback, 0.25);
@@ -117,7 +142,7 @@ TEST(MixerVolume, ChangesDuringARampNeverJump) {
   constexpr float kLevel = 0.5f;
   const Sound sound = constantSound(10000, kLevel, kLevel);
   Mixer mixer;
-  const Playback playback = mixer.start(sound, 0, 1);
+  const Playback playback = mixer.start(added(mixer, sound), 0, 1);
   mixer.commit();
   std::vector<float> g = gains(renderFrames(mixer, 16, 16), kLevel);
   for (double volume : {0.0, 1.0, 0.3, 0.3, 0.9, 0.0}) {

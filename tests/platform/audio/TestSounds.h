@@ -7,6 +7,7 @@
 
 #include "platform/audio/Mixer.h"
 #include "platform/audio/Sound.h"
+#include "platform/audio/SoundLibrary.h"
 
 namespace pads::test {
 
@@ -35,6 +36,16 @@ inline Sound constantSound(int64_t frames, float left, float right) {
     sound.samples[2 * i + 1] = right;
   }
   return sound;
+}
+
+// The id of `sound` in the mixer's library, where it is added (a copy) the first time: a test
+// keeps each sound it plays in one place while its mixer lives.
+inline SoundId added(Mixer& mixer, const Sound& sound) {
+  SoundLibrary& library = mixer.sounds();
+  const SoundId id =
+      library.add(sound.name + "@" + std::to_string(reinterpret_cast<uintptr_t>(&sound)));
+  if (!library.ready(id)) library.arrive(id, sound.samples);
+  return id;
 }
 
 // Renders `frames` frames in blocks of `block` (the last one shorter), interleaved.

@@ -26,7 +26,7 @@ class NoSystem : public LifeState {
 class Steps : public testing::Test {
  protected:
   Steps() {
-    playback = mixer.start(sound, 0, 1);
+    playback = mixer.start(mixer.sounds().add(sound), 0, 1);
     mixer.commit();
     mixer.takeNewest();
   }

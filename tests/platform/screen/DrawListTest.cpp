@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/scene/Scene.h"
 #include "support/AppHarness.h"
 
 namespace pads {
@@ -177,6 +179,75 @@ TEST(DrawList, AShapeMovingBackAndForthIsRasterizedOnceAtEachPlace) {
   const int shapes = h.target.shapes;
   for (int k = 0; k < 6; ++k) EXPECT_TRUE(tick()) << "the knobs move at tick " << k;
   EXPECT_EQ(h.target.shapes, shapes) << "nothing rasterized again";
+}
+
+// A backend that keeps what it was handed as the images it holds, by id.
+struct ImageKeeper final : DrawTarget {
+  std::map<int, std::pair<int, int>> images;  // id: width, height
+  int rasterized = 0;
+  float measure(std::string_view, int, bool) override { return 0; }
+  void shapeChanged(int id, const ShapeImage& image, const uint32_t*) override {
+    if (image.width == 0 || image.height == 0) {
+      images.erase(id);
+      return;
+    }
+    ++rasterized;
+    images[id] = {image.width, image.height};
+  }
+  void textChanged(int, std::string_view) override {}
+};
+
+// Shapes of one look and size share one image, at whatever whole pixel they stand; an image
+// goes once no element that shows uses it, and one that shows again is rasterized again.
+TEST(DrawList, ElementsOfOneLookAndSizeShareAnImageKeptWhileOneShows) {
+  Scene scene(400, 100);
+  Look pad;
+  pad.shape = Look::Shape::RoundRect;
+  pad.radius = 6;
+  pad.fill = {200, 40, 10, 255};
+  std::vector<Element*> pads;
+  for (int k = 0; k < 4; ++k) {
+    Element& e = scene.add("pad" + std::to_string(k), ElementKind::Button);
+    e.setX(10 + 90 * k);
+    e.setY(10);
+    e.setSize(80, 80);
+    e.setLook(pad);
+    pads.push_back(&e);
+  }
+  pads[3]->setSize(60, 60);
+  DrawList list;
+  ImageKeeper target;
+  const Letterbox view = Letterbox::fit(400, 100, 400, 100);
+  const auto frame = [&] { list.update(scene, {0, 0, 0, 255}, view, nullptr, 0, target); };
+  const auto imageOf = [&](size_t k) { return list.ops()[k].id; };
+
+  frame();
+  ASSERT_EQ(list.ops().size(), 4u);
+  EXPECT_EQ(imageOf(0), imageOf(1));
+  EXPECT_EQ(imageOf(1), imageOf(2));
+  EXPECT_NE(imageOf(2), imageOf(3));
+  EXPECT_EQ(target.images.size(), 2u);
+  EXPECT_EQ(target.rasterized, 2);
+
+  // The big pads' image stays while one of them shows; the small one's goes with it.
+  const int big = imageOf(0);
+  pads[0]->setVisible(false);
+  pads[1]->setVisible(false);
+  pads[3]->setVisible(false);
+  frame();
+  EXPECT_EQ(target.images.size(), 1u);
+  EXPECT_EQ(target.images.count(big), 1u);
+  pads[2]->setSize(70, 70);
+  frame();
+  EXPECT_EQ(target.images.size(), 1u);
+  EXPECT_EQ(target.images.count(big), 0u);
+
+  // Shown again, a pad gets its pixels again, under an id of their own.
+  pads[3]->setVisible(true);
+  const int before = target.rasterized;
+  frame();
+  EXPECT_EQ(target.rasterized, before + 1);
+  EXPECT_EQ(target.images.size(), 2u);
 }
 
 }  // namespace

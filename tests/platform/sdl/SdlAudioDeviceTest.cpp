@@ -17,6 +17,8 @@
 namespace pads {
 namespace {
 
+using test::added;
+
 using test::positionSound;
 using test::positionValue;
 
@@ -100,7 +102,7 @@ class FakeAudio final : public AudioBackend {
 // and a card.
 struct Playing {
   explicit Playing(int seconds = 10, int loops = 1)
-      : loop(positionSound(int64_t{48000} * seconds)), playback(mixer.start(loop, 0, loops)) {
+      : loop(positionSound(int64_t{48000} * seconds)), playback(mixer.start(added(mixer, loop), 0, loops)) {
     mixer.commit();
   }
   const Sound loop;

@@ -30,12 +30,12 @@ TEST(SoundFolder, LoadsTheFirstOfWavFlacOggForEachName) {
   writeFrames(folder / "c.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 50);
   const std::vector<std::string> names = {"a", "b", "c"};
 
-  const SoundLibrary library = loadSoundFolder(folder.path(), names);
-  EXPECT_EQ(library.get("a").frames(), 10);
-  EXPECT_EQ(library.get("b").frames(), 30);
-  EXPECT_EQ(library.get("c").frames(), 50);
-  EXPECT_EQ(library.get("c").name, "c");
-  EXPECT_THROW(library.get("d"), std::out_of_range);
+  const std::vector<Sound> sounds = loadSoundFolder(folder.path(), names);
+  ASSERT_EQ(sounds.size(), 3u);
+  EXPECT_EQ(sounds[0].frames(), 10);
+  EXPECT_EQ(sounds[1].frames(), 30);
+  EXPECT_EQ(sounds[2].frames(), 50);
+  EXPECT_EQ(sounds[2].name, "c");
 }
 
 TEST(SoundFolder, MissingOrBadSoundStopsTheLoadNamingIt) {

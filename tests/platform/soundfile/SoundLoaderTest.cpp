@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/AssetError.h"
+#include "platform/files/AssetFile.h"
 #include "platform/soundfile/SoundFiles.h"
 
 namespace pads {
@@ -48,6 +49,8 @@ TEST(SoundLoader, DecodesEachFormatToStereo) {
     const Sound sound = loadSound(folder / c.file, "kick");
     EXPECT_EQ(sound.name, "kick");
     ASSERT_EQ(sound.frames(), 4800) << c.file;
+    // Held for the program's life: allocated at its size, with nothing spare.
+    EXPECT_EQ(sound.samples.capacity(), sound.samples.size()) << c.file;
     float worst = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
       worst = std::max(worst, std::fabs(sound.samples[i] - samples[i]));
@@ -199,6 +202,13 @@ TEST(SoundLoader, BadFilesGiveAnAssetErrorNamingTheFile) {
        "not numbers"},
       {"folder.wav", [](const auto& f) { std::filesystem::create_directory(f); },
        "not a regular file"},
+      // Sparse: a byte over the limit costs no disk.
+      {"huge.wav",
+       [](const auto& f) {
+         writeBytes(f, "RIFF");
+         std::filesystem::resize_file(f, kMaxAssetFileBytes + 1);
+       },
+       "too large: over 1 GiB"},
   };
   for (const Case& c : cases) {
     const auto file = folder / c.file;

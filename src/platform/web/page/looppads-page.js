@@ -2,8 +2,9 @@
 // html5.h does not cover. The program (looppads.js and looppads.wasm) calls into `LoopPads`;
 // everything the toy does is decided there, not here.
 //
-//   start-up     what the page needs, the program, the sounds decoded at 48 kHz, the loading
-//                screen's bar and what it says when something fails
+//   start-up     what the page needs, the program, the loading screen's bar and what it says
+//                when something fails; then the toy, with the sounds decoded at 48 kHz behind
+//                its intro
 //   audio        the AudioContext and the worklet that renders the mixer (mixer-worklet.js),
 //                which holds the sounds and gets the mixer's states by message
 //   drawing      shape images and labels on the 2D canvas, layers as canvases over it
@@ -32,6 +33,7 @@ var LoopPads = (() => {
   let node = null;
   let ended = false;
   let started = false;
+  let soundsIn = false;  // every sound handed over
 
   // `again`: the failure may pass (a file that did not arrive), so the page offers to try again.
   function fail(what, again = false) {
@@ -54,31 +56,32 @@ var LoopPads = (() => {
     }
   }
 
-  // The loading bar: the share of the bytes to load that have arrived (the program, the
-  // worklet's module and the sounds), then of the sounds decoded. The sizes come from site.json,
-  // written with the build, so the bar never runs back as files start; without it each file
-  // counts from its first answer.
+  // The loading bar: the share of the bytes to load before the toy shows that have arrived (the
+  // program and the worklet's module; the sounds come behind the intro). The sizes come from
+  // site.json, written with the build, so the bar never runs back as files start; without it
+  // each file counts from its first answer.
   const site = fetch('site.json')
     .then((response) => (response.ok ? response.json() : null))
     .catch(() => null)
     .then((listed) => (listed ? listed.files : {}));
-  const progress = { received: 0, total: 0, decoded: 0, decodedTotal: 0 };
-  const inTheBar = (file) => file === 'looppads.js' || file.endsWith('.wasm') || file.startsWith('sounds/');
+  const progress = { received: 0, total: 0 };
+  const inTheBar = (file) => file === 'looppads.js' || file.endsWith('.wasm');
   const sizeOf = (sizes, file) => (sizes[file] || [0])[0];
 
   function showProgress() {
     if (status.className === 'error') return;
-    const share = progress.total ? 0.85 * (progress.received / progress.total) + 0.15 * (progress.decoded / Math.max(1, progress.decodedTotal)) : 0;
+    const share = progress.total ? progress.received / progress.total : 0;
     const percent = Math.min(100, Math.floor(100 * share));
     document.getElementById('filled').style.width = percent + '%';
     document.getElementById('bar').setAttribute('aria-valuenow', percent);
-    message.textContent = (progress.received < progress.total || !progress.decodedTotal ? 'Loading… ' : 'Getting the sounds ready… ') + percent + '%';
+    message.textContent = 'Loading… ' + percent + '%';
   }
 
   // Fetches a file: a response whose body counts its bytes into the bar as they pass (or, where
   // the browser cannot pass a body on, once it has all arrived). `counted`: whether they count
   // as they pass; a page the service worker serves reads them from the phone itself, so the
   // browser's own response goes on, which lets the browser keep a module's compiled code.
+  // A file of `size` null is not in the bar.
   async function fetchCounted(file, size, counted = true) {
     let response;
     try {
@@ -87,6 +90,7 @@ var LoopPads = (() => {
       throw new LoadError(`${file} did not arrive. Check the connection, then try again.`);
     }
     if (!response.ok) throw new LoadError(`${file} did not arrive (the server answered ${response.status}). Try again in a moment.`);
+    if (size === null) return response;
     if (!size) {
       size = Number(response.headers.get('Content-Length')) || 0;
       progress.total += size;
@@ -108,7 +112,7 @@ var LoopPads = (() => {
     return new Response(response.body.pipeThrough(counter), { headers: response.headers });
   }
 
-  // A whole file's bytes, counted into the bar as they arrive.
+  // A whole file's bytes, counted into the bar as they arrive (unless `size` is null).
   async function fetchBytes(file, size) {
     const response = await fetchCounted(file, size);
     try {
@@ -185,59 +189,105 @@ var LoopPads = (() => {
   };
 
   // The page's sounds are Ogg Opus at 48 kHz (the desktop keeps its FLAC files): every engine
-  // decodes them to the loop's exact length (bench/web/decode_check.py measures it).
-  async function fetchSound(name, sizes) {
+  // decodes them to the loop's exact length (bench/web/decode_check.py measures it). They come
+  // behind the intro, outside the loading bar.
+  async function fetchSound(name) {
     const file = 'sounds/' + name + '.opus';
-    const bytes = await fetchBytes(file, sizeOf(sizes, file));
+    const bytes = await fetchBytes(file, null);
     try {
       // A 48 kHz context decodes at 48 kHz: every loop keeps its exact length.
       return await audio.decodeAudioData(bytes);
     } catch (e) {
       throw new Error(file + ' cannot be played by this browser (' + e.message + ')');
-    } finally {
-      progress.decoded++;
-      showProgress();
     }
   }
 
-  // Hands a decoded sound to the worklet, which keeps it: its channels are transferred, not
-  // copied (or copied once where the browser keeps them to itself).
+  // Hands a decoded sound to the worklet, which keeps it: interleaved here, on the main thread,
+  // in the worklet's own layout, and transferred, so that the audio thread only copies it in.
   function handOver(index, name, buffer) {
     const left = buffer.getChannelData(0);
-    const right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : null;
-    if (testing) decoded[name] = { left: left.slice(), right: (right || left).slice() };
-    try {
-      node.port.postMessage({ sound: index, left, right }, right ? [left.buffer, right.buffer] : [left.buffer]);
-    } catch (e) {
-      const copies = [left.slice(), right && right.slice()];
-      node.port.postMessage({ sound: index, left: copies[0], right: copies[1] }, copies.filter(Boolean).map((c) => c.buffer));
+    const right = buffer.numberOfChannels > 1 ? buffer.getChannelData(1) : left;
+    if (testing) decoded[name] = { left: left.slice(), right: right.slice() };
+    const samples = new Float32Array(2 * left.length);
+    for (let i = 0; i < left.length; i++) {
+      samples[2 * i] = left[i];
+      samples[2 * i + 1] = right[i];
     }
+    node.port.postMessage({ sound: index, samples }, [samples.buffer]);
   }
 
-  async function loadSounds(names, voices) {
+  // The toy starts as soon as the program, the worklet and the fonts are there, the intro over
+  // its screen; the sounds follow behind it. They are fetched in `order` (indexes into `names`:
+  // what a player reaches for first comes first), a few at a time so that on a slow line the
+  // first of them is not held up by all the others, and each is handed to the worklet and the
+  // program the moment it is decoded: a loop switched on before its sound is there comes in
+  // where it stands once it arrives. A sound that fails is named, with a Try again that fetches
+  // what is missing; the toy goes on playing meanwhile.
+  async function loadSounds(names, voices, order) {
     try {
       const sizes = await site;
-      progress.decodedTotal = names.length;
-      showProgress();
       worklet = openWorklet(voices, names.length, sizes);
-      const lengths = await Promise.all(
-        names.map(async (name, index) => {
-          const buffer = await fetchSound(name, sizes);
-          await worklet;
-          handOver(index, name, buffer);
-          return buffer.length;
-        }),
-      );
-      lengths.forEach((frames, index) => Module._looppads_sound_decoded(index, frames));
-      await Promise.all([document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
+      await Promise.all([worklet, document.fonts.load('16px "DejaVu Sans"'), document.fonts.load('bold 16px "DejaVu Sans"')]);
       status.hidden = true;
       started = true;
-      Module._looppads_sounds_loaded();
+      Module._looppads_start();
       if (testing) window.looppadsTest = testHooks(performance.now());
-      keepForOffline();
     } catch (e) {
       fail(e.message, e instanceof LoadError);
+      return;
     }
+    soundOrder = order;
+    missingSounds = order.slice();
+    fetchMissingSounds(names);
+  }
+
+  // Sounds fetched at once: enough to keep a line busy, few enough that the first arrive early.
+  const kSoundsAtOnce = 2;
+  let soundOrder = [];
+  let missingSounds = [];
+
+  async function fetchMissingSounds(names) {
+    const queue = missingSounds;
+    missingSounds = [];
+    const failed = [];
+    const worker = async () => {
+      while (queue.length) {
+        const index = queue.shift();
+        try {
+          const buffer = await fetchSound(names[index]);
+          handOver(index, names[index], buffer);
+          Module._looppads_sound_decoded(index, buffer.length);
+          if (testing) looppadsTest.soundsArrived++;
+        } catch (e) {
+          failed.push([index, e]);
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: kSoundsAtOnce }, worker));
+    if (testing) looppadsTest.soundsIn = !failed.length;
+    if (!failed.length) {
+      soundsIn = true;
+      keepForOffline();
+      return;
+    }
+    missingSounds = failed.map(([index]) => index).sort((a, b) => soundOrder.indexOf(a) - soundOrder.indexOf(b));
+    const [, first] = failed[0];
+    soundFailed(first.message, first instanceof LoadError, () => fetchMissingSounds(names));
+  }
+
+  // A sound that did not come, named over the toy while it plays, with a Try again where it may
+  // come on another try.
+  const soundNotice = document.getElementById('soundfailed');
+  function soundFailed(what, again, retrySounds) {
+    console.error('looppads: ' + what);
+    soundNotice.querySelector('p').textContent = what;
+    const button = soundNotice.querySelector('button');
+    button.hidden = !again;
+    button.onclick = () => {
+      soundNotice.hidden = true;
+      retrySounds();
+    };
+    soundNotice.hidden = false;
   }
 
   // ---- audio ----
@@ -270,10 +320,12 @@ var LoopPads = (() => {
 
   function receive(data) {
     if (data.readings) {
-      const at = Module._looppads_readings_inbox(data.readings.length);
-      if (!at) return;
-      Module.HEAPU32.set(data.readings, at >> 2);
-      Module._looppads_take_readings(data.readings.length);
+      const at = Module._looppads_readings_inbox(data.bytes);
+      if (at) {
+        Module.HEAPU8.set(data.readings.subarray(0, data.bytes), at);
+        Module._looppads_take_readings(data.bytes);
+      }
+      node.port.postMessage({ spare: data.readings }, [data.readings.buffer]);
     } else if (data.captured) {
       record(data.captured, data.quantum);
     } else if (data.error) {
@@ -334,9 +386,9 @@ var LoopPads = (() => {
     });
   }
 
-  function sendState(words, count) {
+  function sendState(at, bytes) {
     if (ended || !node) return;
-    const state = Module.HEAPU32.slice(words >> 2, (words >> 2) + count);
+    const state = Module.HEAPU8.slice(at, at + bytes);
     node.port.postMessage({ state }, [state.buffer]);
   }
 
@@ -371,7 +423,7 @@ var LoopPads = (() => {
 
   const blends = ['source-over', 'lighter', 'multiply'];
   const aligns = ['center', 'left', 'right'];
-  const shapes = [];
+  const shapes = new Map();  // by image id; an id once dropped never comes back
   const labels = [];
   // DejaVu Sans: ascent and line height in ems.
   const ascent = 0.928;
@@ -380,12 +432,13 @@ var LoopPads = (() => {
   // `rgba`: the program's memory where the shape's pixels lie, the bytes R, G, B, A each.
   function shapeImage(id, rgba, width, height) {
     if (!width || !height) {
-      shapes[id] = null;
+      shapes.delete(id);
       return;
     }
     // Read where they lie: the canvas copies them.
     const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 4 * width * height), width, height);
-    const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
+    if (!shapes.has(id)) shapes.set(id, document.createElement('canvas'));
+    const picture = shapes.get(id);
     picture.width = width;
     picture.height = height;
     picture.getContext('2d').putImageData(image, 0, 0);
@@ -566,7 +619,7 @@ var LoopPads = (() => {
   }
 
   function drawShape(id, x, y, alpha, blend) {
-    const picture = shapes[id];
+    const picture = shapes.get(id);
     if (!picture) return;
     drawing.globalAlpha = alpha;
     drawing.globalCompositeOperation = blends[blend];
@@ -839,10 +892,10 @@ var LoopPads = (() => {
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The service worker keeps the toy for offline starts (sw.js). It is registered once the toy
-  // has loaded, so that its copy of every file, fetched beside the page's own, finds them in the
-  // browser's cache rather than competing with the first load. A new version that takes over
-  // while this page still loads would hand it files of two versions: the page starts again.
+  // The service worker keeps the toy for offline starts (sw.js). It is registered once every
+  // sound is in, so that its copy of every file finds them in the browser's cache rather than
+  // competing with the first load. A new version that takes over while this page still loads
+  // its sounds would hand it files of two versions: the page starts again.
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
     navigator.serviceWorker.register('sw.js').catch(() => {});
@@ -850,7 +903,7 @@ var LoopPads = (() => {
   if ('serviceWorker' in navigator) {
     const hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadController && !started && !ended) location.reload();
+      if (hadController && !soundsIn && !ended) location.reload();
     });
     // A returning visit looks for a new version at once.
     if (hadController) navigator.serviceWorker.register('sw.js').catch(() => {});
@@ -865,6 +918,7 @@ var LoopPads = (() => {
       finger: (x, y) => Module.ccall('looppads_test_finger', 'string', ['number', 'number'], [x, y]),
       capture: () => capture,
       decoded,
+      soundsArrived: 0,
       audio,
       startedAt,
     };

@@ -3,8 +3,10 @@
 // The build fills in SITE (tools/site_version.py): the version, named by a hash of the files
 // it serves, and each file's size and SHA-256. A new build is therefore a new worker: the
 // browser installs it beside the old one, and it fetches every file of its version, each
-// checked against its hash (a stale copy from the browser's own cache is fetched again), into
-// a cache of its own. Only a complete version takes over; it does so at once, and deletes
+// checked against its hash, into a cache of its own. The copy the browser's own cache holds is
+// taken as it is, without asking the server again, wherever its hash is right: a first visit's
+// offline copy is what the page has just received, and a new version fetches only the files
+// that changed. A copy whose hash is wrong (another version's) is fetched afresh. Only a complete version takes over; it does so at once, and deletes
 // every older version's cache. Until then the old version goes on serving, whole.
 //
 // Only the page's own files are answered from the cache: the page itself (its address with
@@ -19,23 +21,36 @@ const CACHE = PREFIX + SITE.version;
 const FILES = Object.keys(SITE.files);
 const scope = new URL(self.registration.scope);
 
-async function fetchChecked(path) {
+// `address`: where the browser may hold the file already (the page under the address it was
+// opened at).
+async function fetchChecked(path, address = path) {
   const [, integrity] = SITE.files[path];
   try {
-    return await fetch(path, { integrity });
+    return await fetch(address, { integrity, cache: 'force-cache' });
   } catch (e) {
-    // Most often a copy of the last version in the browser's own cache: fetched afresh.
+    // Most often a copy of another version in the browser's own cache: fetched afresh.
     return fetch(path, { integrity, cache: 'reload' });
   }
+}
+
+// The address of the page that is being opened, where it is one of this site's (a visitor
+// opens the bare address, or one with a query, rather than index.html).
+async function openedPage() {
+  const windows = await self.clients.matchAll({ type: 'window', includeUncontrolled: true });
+  const opened = windows.map((w) => new URL(w.url)).find((url) => url.origin === scope.origin && url.pathname === scope.pathname);
+  return opened ? opened.href : 'index.html';
 }
 
 // A version that cannot be kept whole (a file missing, the phone's storage full) leaves no
 // cache behind: the old version goes on serving, and the next visit tries again.
 async function install() {
   try {
+    const page = await openedPage();
     const responses = await Promise.all(
       [...FILES, 'site.json'].map(async (path) => {
-        const response = path === 'site.json' ? await fetch(path, { cache: 'no-cache' }) : await fetchChecked(path);
+        // site.json names the version: always the server's.
+        const response =
+          path === 'site.json' ? await fetch(path, { cache: 'no-cache' }) : await fetchChecked(path, path === 'index.html' ? page : path);
         if (!response.ok) throw new Error(`${path}: ${response.status}`);
         return [path, response];
       }),
