@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pads::Layout layout = pads::parseLayout(text, "fuzz/layout.json");
     pads::HeadlessPlatform platform(std::move(layout.scene));
     addTinySounds(platform.mixer().sounds());
-    pads::App app(platform.services());
+    pads::App app(platform.services(), pads::MidiMap{});
     platform.start([&app] { app.startup(); });
     platform.frame();
   } catch (const pads::AssetError&) {

@@ -5,15 +5,16 @@
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
-       libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev)
+       libsndfile1-dev libsamplerate0-dev nlohmann-json3-dev librtmidi-dev)
 # xfonts-base: SDL's X11 message box needs the core X fonts, which Xvfb lacks without it.
 # pulseaudio, pulseaudio-utils: a private sound server for the test of a server that starts
 # after the program, and for the sound of the page in Firefox and WebKit.
+# jackd2: a JACK server (its dummy driver) for the test of pad controllers.
 # firefox-esr, webkit2gtk-driver (WebKitWebDriver, with WebKitGTK's MiniBrowser): the page's
 # browser tests in the two engines besides Chromium that phones run.
 test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts-base xdotool
       sox imagemagick python3 x11-utils xclip pulseaudio pulseaudio-utils firefox-esr
-      webkit2gtk-driver)
+      webkit2gtk-driver jackd2)
 # The page: the compiler, and the browser its tests drive. Node.js is taken from Debian only
 # where no node is on the PATH (one installed otherwise serves as well). opus-tools encodes the
 # page's sounds; fonttools with brotli cuts its fonts to WOFF2; terser minifies its scripts.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the layout loader, the sound loader, the jam decoder and the audio side's messages
-# for SECONDS each (default 60), all at once.
+# Fuzzes the layout loader, the sound loader, the jam decoder, the audio side's messages, the
+# controller map's loader and the app reading a controller's bytes for SECONDS each (default
+# 60), all at once.
 # Builds the fuzz preset (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 # The corpus grows in build/fuzz/corpus/<target>, seeded from fuzz/corpus/<target> (and the
 # real layout); a faulting input lands in build/fuzz/artifacts/<target>/ and the script fails.
@@ -8,13 +9,14 @@
 # the input size: the real layout (some 80 KB, the only input that gets past the app's element
 # lookups) costs some 25 ms a run under the sanitizers, while small layouts run thousands of
 # times a second and reach every check of the loader itself.
-# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: layout sound jam mix; default all)
+# Usage: scripts/fuzz.sh [SECONDS [TARGET...]]   (targets: layout sound jam mix midimap midi;
+# default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift $(($# > 0 ? 1 : 0))
 targets=("$@")
-[[ $# -gt 0 ]] || targets=(layout sound jam mix)
+[[ $# -gt 0 ]] || targets=(layout sound jam mix midimap midi)
 jobs=${FUZZ_JOBS:-1}
 scripts/deps.sh fuzz
 cmake --preset fuzz >/dev/null
@@ -27,12 +29,15 @@ declare -A options=(
   [sound]="-max_len=8192 -timeout=120"
   [jam]="-max_len=20000 -timeout=10"
   [mix]="-max_len=16384 -timeout=10"
+  [midimap]="-max_len=4096 -timeout=30"
+  [midi]="-max_len=2048 -timeout=30"
 )
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/corpus/$target" "$work/artifacts/$target" "$work/logs"
   [[ $target == layout ]] && cp assets/layout.json "$work/corpus/layout/real-layout.json" &&
     cp assets/layout-phone.json "$work/corpus/layout/real-phone-layout.json"
+  [[ $target == midimap ]] && cp assets/midi.json "$work/corpus/midimap/real-map.json"
   fork=()
   [[ $jobs -gt 1 ]] && fork=(-fork="$jobs")
   max_len=()

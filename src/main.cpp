@@ -24,6 +24,7 @@
 #include "BuildSettings.h"
 #include "app/App.h"
 #include "platform/AssetError.h"
+#include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/soundfile/SoundFolderLoader.h"
@@ -73,6 +74,7 @@ int runToy() {
   const std::filesystem::path assets = assetFolder();
   const std::filesystem::path layoutFile = assets / "layout.json";
   pads::Layout layout = pads::loadLayout(layoutFile);
+  pads::MidiMap midiMap = pads::loadMidiMap(assets / "midi.json");
   const pads::Addresses links(pads::LinkSettings::fromBuild());
   const pads::HouseAdSettings ads{pads::settings::kAdsAvailable, pads::settings::kAdsSucceed,
                                   links.promo2()};
@@ -83,7 +85,7 @@ int runToy() {
     for (const std::string& name : pads::App::soundNames()) library.add(name);
     std::vector<std::pair<pads::SoundId, std::string>> order;
     for (const std::string& name : pads::App::loadingOrder()) order.emplace_back(library.id(name), name);
-    pads::App app(platform.services());
+    pads::App app(platform.services(), std::move(midiMap));
 
     // Each sound joins the library on the app thread as it is decoded; a file that cannot be
     // used ends the toy, naming it. Once all are in, a loop of another length is named once.

@@ -19,6 +19,7 @@
 #include "app/App.h"
 #include "platform/AssetError.h"
 #include "platform/audio/Mixer.h"
+#include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/scene/Scene.h"
 #include "platform/screen/Letterbox.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr const char* kDesktopLayout = "assets/layout.json";
 constexpr const char* kPhoneLayout = "assets/layout-phone.json";
+constexpr const char* kMidiMapFile = "/assets/midi.json";
 
 // The layout the page shows, for messages.
 const char* layoutFile = kDesktopLayout;
@@ -54,9 +56,11 @@ pads::HouseAdSettings houseAds() {
 }
 
 struct Toy {
-  explicit Toy(pads::Layout layout)
-      : platform(std::move(layout), houseAds(), pads::settings::kStoreWebsite) {}
+  Toy(pads::Layout layout, pads::MidiMap map)
+      : platform(std::move(layout), houseAds(), pads::settings::kStoreWebsite),
+        midiMap(std::move(map)) {}
   pads::WebPlatform platform;
+  pads::MidiMap midiMap;
   std::vector<std::string> soundNames = pads::App::soundNames();
   std::unique_ptr<pads::App> app;
   std::string answer;  // the last test answer handed to the page
@@ -75,7 +79,7 @@ void fail(const std::exception& e) {
 int main() {
   try {
     try {
-      toy = new Toy(screenLayout());
+      toy = new Toy(screenLayout(), pads::loadMidiMap(kMidiMapFile));
     } catch (const pads::MissingElement& missing) {
       throw pads::AssetError(layoutFile, missing.what());
     }
@@ -109,7 +113,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sound_decoded(int index, int frame
 extern "C" EMSCRIPTEN_KEEPALIVE void looppads_start() {
   try {
     try {
-      toy->app = std::make_unique<pads::App>(toy->platform.services());
+      toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->midiMap);
     } catch (const pads::MissingElement& missing) {
       throw pads::AssetError(layoutFile, missing.what());
     }
@@ -148,4 +152,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_pad(int n) {
                 pad.hup ? "true" : "false");
   toy->answer = text;
   return toy->answer.c_str();
+}
+
+// The page's MIDI: where the bytes of one message go (at most 256), then that they are there
+// (from input `source`), and that a controller's output has connected.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* looppads_midi_inbox() {
+  return toy->platform.midiInbox().data();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_midi_in(int source, int count) {
+  if (toy->app && count >= 0) toy->platform.midiIn(source, static_cast<size_t>(count));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void looppads_midi_connected() {
+  if (toy->app) toy->platform.midiConnected();
 }

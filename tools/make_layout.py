@@ -334,8 +334,10 @@ class Builder:
 # six entries (two rows of three); the share box ends with its CLOSE.
 SHARE_ENTRIES = [("facebookshare", "FACEBOOK"), ("twittershare", "TWITTER"),
                  ("googleshare", "GOOGLE+"), ("sharejam", "SHARE MY JAM")]
+# MIDI shows only where pad controllers wait for the player to let the toy use them (a browser
+# asks).
 MENU_ENTRIES = [("play_mc", "RATE THIS APP"), ("moreapps_mc", "MORE APPS"),
-                ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT")]
+                ("facebook_mc", "OUR PAGE"), ("options_mc", "EXIT"), ("midi_mc", "MIDI")]
 
 
 def fitted(text, width, size, bold=True):
@@ -747,7 +749,7 @@ def required_names():
     names += ["studderHold", "studderControl", "syncer", "stopper", "randommix", "mixsizelabel",
               "songgen", "stopgen", "colorchange", "vcontrol", "showkeys", "keyss", "show",
               "hide", "playarray", "reset", "rec", "showmenu", "exiter", "options_mc", "play_mc",
-              "facebook_mc", "moreapps_mc", "promoter2", "logohead", "covers", "promopanel",
+              "facebook_mc", "moreapps_mc", "midi_mc", "promoter2", "logohead", "covers", "promopanel",
               "promoter", "sharepanel", "sharey", "sharebox", "sharebuttons", "facebookshare",
               "twittershare", "googleshare", "sharejam", "playjam", "jamnotice", "closeme", "skingreen", "skinyellow", "skinpurple",
               "skinblack", "skinred", "intro", "houseAd", "houseAd.get", "houseAd.close",

@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "BuildSettings.h"
 #include "composer/PadParts.h"
@@ -46,7 +47,7 @@ std::string App::loopLengthWarning(const SoundLibrary& sounds) {
          " frames at 48 kHz); they play, but drift out of step";
 }
 
-App::App(Services services)
+App::App(Services services, MidiMap midiMap)
     : services_(services),
       bank_(services.scene, services.mixer, services.mixer.sounds()),
       frame_(services.scene, services.mixer, bank_),
@@ -58,13 +59,14 @@ App::App(Services services)
       addresses_(LinkSettings::fromBuild()),
       ads_(services.scene, services.scheduler, services.ads, services.system, bank_, volumeView_,
            AdUnits::fromBuild()),
-      menu_(services.scene, services.system, addresses_),
+      menu_(services.scene, services.system, addresses_, services.midi),
       sharePanel_(services.scene, services.system, addresses_),
       promotions_(services.scene, services.system, addresses_),
       softKeyboard_(services.scene, services.system),
       random_(static_cast<uint64_t>(services.clock.wallMs())),
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
+      controller_(services.scene, services.midi, bank_, volumeView_, std::move(midiMap)),
       jamRecorder_(services.scene, bank_, skins_, keys_),
       jamPlayer_(services.scene, bank_, stutter_, skins_, keys_,
                  {.stopall = [this] { stopall(); }, .showVolume = [this] { showVolume(); }}),
@@ -112,6 +114,7 @@ void App::startup() {
   // start, and the hidden promotion panel takes no clicks until it shows.
   sharePanel_.setup();
   promotions_.setupPromoPanel();
+  controller_.setup();
   jamShare_.setup();
   // Every step's changes meet in its commit: the jam under way plays what is due by the frame
   // the commit takes effect on, and the jam kept follows what the step changed.

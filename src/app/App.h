@@ -16,6 +16,7 @@
 #include "jam/JamShare.h"
 #include "keys/KeyPlay.h"
 #include "keys/Recorder.h"
+#include "app/PadController.h"
 #include "platform/Services.h"
 #include "platform/audio/SoundLibrary.h"
 #include "shell/Addresses.h"
@@ -46,8 +47,9 @@ class App {
   // Finds every screen element the toy uses (throws MissingElement naming the first one the
   // layout lacks). Its sounds are the mixer's (Mixer::sounds()), where soundNames() must be
   // added by then; their samples may arrive later. Seeds the random source from the wall
-  // clock, so every run composes differently. Touches nothing yet.
-  explicit App(Services services);
+  // clock, so every run composes differently. Pad controllers play by `midiMap`. Touches nothing
+  // yet.
+  App(Services services, MidiMap midiMap);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -81,6 +83,7 @@ class App {
   Random& random() { return random_; }
   SongGenerator& generator() { return generator_; }
   RandomMix& mix() { return mix_; }
+  PadController& controller() { return controller_; }
   JamRecorder& jamRecorder() { return jamRecorder_; }
   JamPlayer& jamPlayer() { return jamPlayer_; }
   JamShare& jamShare() { return jamShare_; }
@@ -103,6 +106,7 @@ class App {
   Random random_;
   SongGenerator generator_;
   RandomMix mix_;
+  PadController controller_;
   JamRecorder jamRecorder_;
   JamPlayer jamPlayer_;
   JamShare jamShare_;

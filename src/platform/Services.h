@@ -9,6 +9,7 @@ class Clock;
 class DebugLog;
 class SystemServices;
 class AdService;
+class MidiPort;
 
 // The platform as the application sees it. Every backend (desktop, headless) fills one in;
 // the references outlive the application object.
@@ -20,6 +21,7 @@ struct Services {
   DebugLog& log;
   SystemServices& system;
   AdService& ads;
+  MidiPort& midi;
 };
 
 }  // namespace pads

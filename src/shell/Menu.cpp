@@ -1,25 +1,28 @@
 #include "shell/Menu.h"
 
 #include "platform/SystemServices.h"
+#include "platform/midi/MidiPort.h"
 #include "platform/scene/Scene.h"
 
 namespace pads {
 
-Menu::Menu(Scene& scene, SystemServices& system, const Addresses& addresses)
+Menu::Menu(Scene& scene, SystemServices& system, const Addresses& addresses, MidiPort& midi)
     : scene_(scene),
       system_(system),
       addresses_(addresses),
+      midi_(midi),
       showmenu_(scene.require("showmenu")),
       exiter_(scene.require("exiter")),
       options_mc_(scene.require("options_mc")),
       facebook_mc_(scene.require("facebook_mc")),
       play_mc_(scene.require("play_mc")),
-      moreapps_mc_(scene.require("moreapps_mc")) {}
+      moreapps_mc_(scene.require("moreapps_mc")),
+      midi_mc_(scene.require("midi_mc")) {}
 
 void Menu::setup() {
   showmenu_.connect(PointerEvent::Click, "menuu", [this] { menuu(); });
   exiter_.connect(PointerEvent::Click, "exitapp", [this] { exitapp(); });
-  for (Element* entry : {&options_mc_, &facebook_mc_, &play_mc_, &moreapps_mc_})
+  for (Element* entry : {&options_mc_, &facebook_mc_, &play_mc_, &moreapps_mc_, &midi_mc_})
     entry->setVisible(false);
   scene_.connectKey(Scene::KeyEventKind::Up, "menukey",
                     [this](const KeyEvent& key) { menukey(key); });
@@ -46,9 +49,11 @@ void Menu::toggle() {
   const Entry entries[] = {{options_mc_, "exitapp", &Menu::exitapp},
                            {facebook_mc_, "facebookPage", &Menu::facebookPage},
                            {play_mc_, "openRatePage", &Menu::openRatePage},
-                           {moreapps_mc_, "moreappsPage", &Menu::moreappsPage}};
+                           {moreapps_mc_, "moreappsPage", &Menu::moreappsPage},
+                           {midi_mc_, "askMidi", &Menu::askMidi}};
   const bool opening = !open();
   for (const Entry& e : entries) {
+    if (&e.element == &midi_mc_ && !midi_.waitsForPlayer()) continue;
     e.element.setVisible(opening);
     if (opening)
       e.element.connect(PointerEvent::Click, e.action, [this, run = e.run] { (this->*run)(); });
@@ -71,6 +76,10 @@ void Menu::facebookPage() {
 
 void Menu::moreappsPage() {
   system_.openAddress(addresses_.moreAppsPage(), false);
+}
+
+void Menu::askMidi() {
+  midi_.ask();
 }
 
 }  // namespace pads

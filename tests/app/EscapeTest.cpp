@@ -19,8 +19,9 @@ struct WithHouseAds {
   HouseAdService ads{platform.scene(), platform.scheduler(), platform.system(),
                      HouseAdSettings{true, true, "market://details?id=com.maker.loops"}};
   Services services{platform.scene(), platform.scheduler(), platform.mixer(), platform.clock(),
-                    platform.log(),   platform.system(),    ads};
-  App app{services};
+                    platform.log(),   platform.system(),    ads,
+                    platform.midi()};
+  App app{services, MidiMap{}};
 };
 
 // Escape (a phone's Back) closes the interstitial and is no key played: the recording stays

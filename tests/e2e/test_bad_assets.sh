@@ -19,7 +19,7 @@ make_copy() {
   local dir=$work/$1
   mkdir -p "$dir/assets/sounds"
   cp "$program" "$dir/looppads"
-  cp "$assets/layout.json" "$dir/assets/"
+  cp "$assets/layout.json" "$assets/midi.json" "$dir/assets/"
   for f in "$assets"/sounds/*; do ln -s "$f" "$dir/assets/sounds/"; done
   chmod -R a+rX "$dir"
 }
@@ -59,6 +59,9 @@ case_of too_many_channels "sounds/b6.wav: too many channels: 10 (at most 8)" \
   "rm sounds/b6.flac && sox '$assets/sounds/b6.flac' sounds/b6.wav trim 0 100s remix 1 2 1 2 1 2 1 2 1 2"
 case_of parent_cycle "layout.json: element 'sharepanel' is its own ancestor: sharepanel -> sharey -> sharepanel" \
   "python3 -c \"import json; d = json.load(open('layout.json')); e = {x['name']: x for x in d['elements']}; e['sharepanel']['parent'] = 'sharey'; json.dump(d, open('layout.json', 'w'))\""
+case_of midi_map_short "midi.json: 'notes' lists 30 pads, not 31" \
+  "python3 -c \"import json; d = json.load(open('midi.json')); d['notes'].pop(); json.dump(d, open('midi.json', 'w'))\""
+case_of midi_map_missing "midi.json: cannot open the controller map" "rm midi.json"
 
 # Runs the command (with its arguments) every 0.1 s until it succeeds, for up to `$1` seconds.
 wait_for() {

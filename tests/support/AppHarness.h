@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
 
 namespace pads::testing_support {
@@ -55,7 +56,7 @@ struct HarnessOptions {
 struct AppHarness {
   HeadlessPlatform platform;
   bool soundsAdded;  // to the mixer's library, before the app is made
-  App app{platform.services()};
+  App app{platform.services(), loadMidiMap(LOOPPADS_MIDI_MAP)};
 
   explicit AppHarness(std::vector<Sound> sounds = syntheticSounds(), HarnessOptions options = {})
       : platform(loadLayout(options.layout).scene), soundsAdded(add(std::move(sounds))) {

@@ -9,7 +9,7 @@ namespace pads {
 HeadlessPlatform::HeadlessPlatform(std::unique_ptr<Scene> scene) : scene_(std::move(scene)) {}
 
 Services HeadlessPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_, midi_};
 }
 
 void HeadlessPlatform::start(const std::function<void()>& startup) {
@@ -75,6 +75,16 @@ std::vector<float> HeadlessPlatform::render(int64_t frames, int blockFrames) {
     done += n;
   }
   return out;
+}
+
+void HeadlessPlatform::midiIn(const std::vector<uint8_t>& bytes) {
+  midiParser_.feed(bytes.data(), bytes.size(), [this](const MidiMessage& message) {
+    steps_.handleNow([&] { midi_.received(message); });
+  });
+}
+
+void HeadlessPlatform::midiConnected() {
+  steps_.handleNow([this] { midi_.connected(); });
 }
 
 }  // namespace pads

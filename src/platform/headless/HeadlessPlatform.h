@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "platform/core/AppSteps.h"
 #include "platform/headless/HeadlessAdService.h"
 #include "platform/headless/HeadlessClock.h"
+#include "platform/headless/HeadlessMidiPort.h"
 #include "platform/headless/HeadlessServices.h"
+#include "platform/midi/MidiParser.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Scheduler.h"
 
@@ -34,6 +37,7 @@ class HeadlessPlatform {
   MemoryDebugLog& log() { return log_; }
   HeadlessSystemServices& system() { return system_; }
   HeadlessAdService& ads() { return ads_; }
+  HeadlessMidiPort& midi() { return midi_; }
 
   // The program's start: `startup` runs as the first event.
   void start(const std::function<void()>& startup);
@@ -54,6 +58,10 @@ class HeadlessPlatform {
   void keyUp(const KeyEvent& event);
   // The primary pointer pressed and released at the centre of a named element.
   void tap(std::string_view element);
+  // Bytes from a pad controller, read as one stream; each message read is an event.
+  void midiIn(const std::vector<uint8_t>& bytes);
+  // A pad controller connects.
+  void midiConnected();
 
   // Renders `frames` frames offline in blocks of `blockFrames`; returns them interleaved.
   std::vector<float> render(int64_t frames, int blockFrames = 256);
@@ -66,6 +74,8 @@ class HeadlessPlatform {
   MemoryDebugLog log_;
   HeadlessSystemServices system_;
   HeadlessAdService ads_;
+  HeadlessMidiPort midi_;
+  MidiParser midiParser_;
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
 };
 

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlSceneRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+
+#ifdef LOOPPADS_RTMIDI
+#include "platform/rtmidi/RtMidiPort.h"
+#endif
 
 namespace pads {
 
@@ -18,12 +23,27 @@ SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::
       system_(windowView_, std::move(storeWebsite)),
       ads_(*scene_, scheduler_, system_, std::move(ads)),
       fonts_(font),
-      postedEvent_(SDL_RegisterEvents(1)) {}
+      postedEvent_(SDL_RegisterEvents(1)) {
+  midiEvent_ = SDL_RegisterEvents(1);
+#ifdef LOOPPADS_RTMIDI
+  // Called from the MIDI driver's threads: SDL's event queue may be pushed to from any thread.
+  auto controllers = std::make_unique<RtMidiPort>(title_, [type = midiEvent_] {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+  });
+  controllers_ = controllers.get();
+  midi_ = std::move(controllers);
+#else
+  std::fprintf(stderr, "looppads: built without MIDI: pad controllers are off\n");
+  midi_ = std::make_unique<NoMidiPort>();
+#endif
+}
 
 SdlPlatform::~SdlPlatform() = default;
 
 Services SdlPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_, *midi_};
 }
 
 int SdlPlatform::run(std::function<void()> startup) {
@@ -38,6 +58,7 @@ int SdlPlatform::run(std::function<void()> startup) {
 
   audio_->start(clock_.preciseMs());
   steps_.event(startup);
+  scanMidiIfDue();
 
   nextFrameMs_ = clock_.preciseMs() + framePeriodMs_;
   while (!ending()) {
@@ -54,6 +75,7 @@ int SdlPlatform::run(std::function<void()> startup) {
       handleEvents();
       runDueTimers();
     }
+    scanMidiIfDue();
   }
 
   audio_.reset();
@@ -93,6 +115,7 @@ void SdlPlatform::waitForWork() {
   const double musicAheadMs = clock_.preciseMusicMs() - clock_.preciseMs();
   if (due) until = std::min(until, static_cast<double>(*due) - musicAheadMs);
   until = std::min(until, audio_->nextDueMs().value_or(kNever));
+  if (midiScans()) until = std::min(until, nextMidiScanMs_);
   // Rounded up: waking a fraction early would only find nothing due and wait again.
   const double wait = std::ceil(until - clock_.preciseMs());
   bool event = false;
@@ -108,6 +131,32 @@ void SdlPlatform::waitForWork() {
     framesAsleep_ = false;
     nextFrameMs_ = std::min(nextFrameMs_, clock_.preciseMs());
   }
+}
+
+void SdlPlatform::scanMidiIfDue() {
+#ifdef LOOPPADS_RTMIDI
+  if (!controllers_->available() || clock_.preciseMs() < nextMidiScanMs_) return;
+  // A drain too, in case a wake-up was lost before the event queue was up.
+  steps_.event([this] {
+    controllers_->scan();
+    controllers_->drain();
+  });
+  nextMidiScanMs_ = clock_.preciseMs() + RtMidiPort::kScanPeriodMs;
+#endif
+}
+
+bool SdlPlatform::midiScans() const {
+#ifdef LOOPPADS_RTMIDI
+  return controllers_->available();
+#else
+  return false;
+#endif
+}
+
+void SdlPlatform::drainMidi() {
+#ifdef LOOPPADS_RTMIDI
+  controllers_->drain();
+#endif
 }
 
 void SdlPlatform::handleEvents() {
@@ -193,6 +242,10 @@ void SdlPlatform::handle(const SDL_Event& event) {
       if (!pasted(event.key)) input_.handle(event);
       return;
     default:
+      if (event.type == midiEvent_) {
+        drainMidi();
+        return;
+      }
       input_.handle(event);
       return;
   }

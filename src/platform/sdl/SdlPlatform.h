@@ -11,6 +11,7 @@
 #include "platform/ads/HouseAdService.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/AppSteps.h"
+#include "platform/midi/MidiPort.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/screen/Letterbox.h"
 #include "platform/sdl/AudioBackend.h"
@@ -23,6 +24,7 @@
 
 namespace pads {
 
+class RtMidiPort;
 class SdlAudioDevice;
 class SdlSceneRenderer;
 class SdlWindow;
@@ -46,7 +48,9 @@ class SdlWindow;
 // blinks is the last until an event arrives or a timer is due: till then the loop wakes for
 // nothing else but the sound device's steps. Events, looks at the timers and frames run and
 // commit their sound as AppSteps says. Output devices removed and added go to the sound device,
-// which goes on silent and comes back.
+// which goes on silent and comes back. Pad controllers (MIDI) connect from when run() starts:
+// what they send wakes the loop and is handled as an event, and the loop looks for controllers
+// that have come or gone every RtMidiPort::kScanPeriodMs.
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:
@@ -88,6 +92,10 @@ class SdlPlatform {
   void handleWindowEvent(const SDL_WindowEvent& event);
   void runPosted();
   void runDueTimers() { steps_.runDueTimers(); }
+  // Looks for controllers come and gone, when a look is due.
+  void scanMidiIfDue();
+  bool midiScans() const;
+  void drainMidi();
   void updateViews();
   void updateCursor();
   // Returns whether anything was drawn.
@@ -115,6 +123,12 @@ class SdlPlatform {
   const Uint32 postedEvent_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_, running_;
+
+  // The pad controllers: `controllers_` is `midi_` where the program is built with RtMidi.
+  uint32_t midiEvent_ = 0;
+  std::unique_ptr<MidiPort> midi_;
+  RtMidiPort* controllers_ = nullptr;
+  double nextMidiScanMs_ = 0;
 
   SdlAudioBackend audioBackend_{clock_};
   // Open while run() runs; the sound device goes first, as its thread renders the mixer.

@@ -30,7 +30,7 @@ WebPlatform::~WebPlatform() {
 }
 
 Services WebPlatform::services() {
-  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_};
+  return Services{*scene_, scheduler_, mixer_, clock_, log_, system_, ads_, midi_};
 }
 
 void WebPlatform::run(const std::function<void()>& startup) {
@@ -203,6 +203,15 @@ EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* ev
   auto& platform = *static_cast<WebPlatform*>(self);
   platform.event([&] { platform.system_.setInBackground(event->hidden != 0); });
   return EM_FALSE;
+}
+
+void WebPlatform::midiIn(int source, size_t count) {
+  if (count > midi_.inbox().size()) return;
+  event([&] { midi_.take(source, midi_.inbox().data(), count); });
+}
+
+void WebPlatform::midiConnected() {
+  event([this] { midi_.connected(); });
 }
 
 }  // namespace pads

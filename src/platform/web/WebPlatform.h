@@ -14,6 +14,7 @@
 #include "platform/web/WebClock.h"
 #include "platform/web/WebDebugLog.h"
 #include "platform/web/WebInput.h"
+#include "platform/web/WebMidiPort.h"
 #include "platform/web/WebSceneRenderer.h"
 #include "platform/web/WebSystemServices.h"
 
@@ -62,6 +63,12 @@ class WebPlatform final : private InputSink {
   // if anything (Scene::fingerHitTest).
   const Element* fingerAt(double cssX, double cssY);
 
+  // The page's MIDI: the bytes of one message from input `source`, put in the inbox; a
+  // controller's output connected. Each is an event.
+  std::array<uint8_t, 256>& midiInbox() { return midi_.inbox(); }
+  void midiIn(int source, size_t count);
+  void midiConnected();
+
  private:
   void event(const std::function<void()>& handle) override;
   bool ending() const { return system_.ending(); }
@@ -90,6 +97,7 @@ class WebPlatform final : private InputSink {
   WebSystemServices system_;
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
+  WebMidiPort midi_;
   Letterbox view_;  // layout to canvas pixels
   Insets safeArea_;  // in CSS px: what the layout keeps clear of
   double pixelsPerCssPixel_ = 1;

@@ -1,7 +1,7 @@
 # The page: the program compiled to WebAssembly with the web platform, and the files the
 # browser loads beside it, all in build/<preset>/site, ready to serve.
 
-looppads_library(platform_web platform/web platform_core platform_ads platform_links)
+looppads_library(platform_web platform/web platform_core platform_ads platform_links platform_midi)
 
 set(LOOPPADS_SOUNDS "" CACHE PATH "Folder of the sound pack (b1.flac to b31.flac, stomp.flac, bd.flac)")
 set(site ${CMAKE_BINARY_DIR}/site)
@@ -11,7 +11,8 @@ target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_start
     _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
-    _looppads_test_finger _looppads_page_address)
+    _looppads_test_finger _looppads_page_address
+    _looppads_midi_inbox _looppads_midi_in _looppads_midi_connected)
 string(REPLACE ";" "," web_exports "${web_exports}")
 target_link_options(looppads PRIVATE
   # The program and its pictures; the sounds live in the audio worklet's memory.
@@ -21,11 +22,13 @@ target_link_options(looppads PRIVATE
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
   -O2
-  # SHELL: each layout keeps its own --embed-file, which CMake would otherwise fold into one.
+  # SHELL: each file keeps its own --embed-file, which CMake would otherwise fold into one.
   "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
-  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout-phone.json@/assets/layout-phone.json")
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout-phone.json@/assets/layout-phone.json"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/midi.json@/assets/midi.json")
 set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
-  ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json)
+  ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json
+  ${PROJECT_SOURCE_DIR}/assets/midi.json)
 
 # The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
 # has memory of its own, 64 MiB from the start, room for the whole pack, so that no sound

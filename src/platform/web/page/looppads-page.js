@@ -10,6 +10,7 @@
 //   drawing      shape images and labels on the 2D canvas, layers as canvases over it
 //   gestures     the first touch: sound on, full screen, landscape
 //   services     addresses, keep-awake, the invisible text input, the end of the toy
+//   pad controllers   Web MIDI, once the player asks for it from the menu
 'use strict';
 
 var LoopPads = (() => {
@@ -814,6 +815,70 @@ var LoopPads = (() => {
     for (const character of added) Module._looppads_typed(character.codePointAt(0));
   });
 
+  // ---- pad controllers ----
+
+  // Web MIDI is asked for only when the player picks MIDI in the menu (the browser may ask its
+  // user then), never at start. Every input and output the browser lists is connected, those
+  // that appear later too; each input's messages reach the toy with its number, and a new
+  // output makes the toy send it the lights.
+  let midi = null;
+  let midiAsked = false;
+  const midiInputs = new Map();  // input id -> its number
+  const midiOutputs = new Set();  // ids of the outputs the toy has sent all lights to
+
+  function midiOffered() {
+    return typeof navigator.requestMIDIAccess === 'function';
+  }
+
+  function openMidi() {
+    if (midiAsked || !midiOffered()) return;
+    midiAsked = true;
+    navigator.requestMIDIAccess({ sysex: false }).then((access) => {
+      midi = access;
+      access.onstatechange = (event) => {
+        if (event.port.type === 'output' && event.port.state === 'disconnected') midiOutputs.delete(event.port.id);
+        connectMidi();
+      };
+      connectMidi();
+    }, () => {
+      midiAsked = false;  // refused: the player may ask again
+    });
+  }
+
+  function connectMidi() {
+    for (const input of midi.inputs.values()) {
+      if (midiInputs.has(input.id)) continue;
+      const source = midiInputs.size;
+      midiInputs.set(input.id, source);
+      input.onmidimessage = (event) => midiMessage(source, event.data);
+    }
+    let added = false;
+    for (const output of midi.outputs.values()) {
+      if (output.state === 'disconnected' || midiOutputs.has(output.id)) continue;
+      midiOutputs.add(output.id);
+      added = true;
+    }
+    if (added && !ended) Module._looppads_midi_connected();
+  }
+
+  function midiMessage(source, data) {
+    if (ended || data.length > 256) return;
+    Module.HEAPU8.set(data, Module._looppads_midi_inbox());
+    Module._looppads_midi_in(source, data.length);
+  }
+
+  function midiSend(status, data1, data2) {
+    if (!midi) return;
+    for (const output of midi.outputs.values()) {
+      if (output.state === 'disconnected') continue;
+      try {
+        output.send([status, data1, data2]);
+      } catch (e) {
+        // An output going away as it is sent to: it is let go at its state change.
+      }
+    }
+  }
+
   function showEnded() {
     closeAudio();
     wantAwake = false;
@@ -859,5 +924,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress, midiOffered, openMidi, midiSend };
 })();
