@@ -153,6 +153,7 @@ void WebPlatform::onTimeout(void* self) {
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
   auto& platform = *static_cast<WebPlatform*>(self);
+  if (event->hidden) platform.input_.cancelAll();
   platform.event([&] { platform.system_.setInBackground(event->hidden != 0); });
   return EM_FALSE;
 }
