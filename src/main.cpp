@@ -17,6 +17,7 @@
 #include "app/App.h"
 #include "platform/AssetError.h"
 #include "platform/scene/LayoutLoader.h"
+#include "platform/sdl/ExitWatch.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/soundfile/SoundFolder.h"
 
@@ -85,6 +86,7 @@ int runToy() {
 }  // namespace
 
 int main(int, char*[]) {
+  const pads::ExitWatch exitWatch;
   try {
     return runToy();
   } catch (const std::exception& e) {

@@ -59,6 +59,11 @@ case_of too_many_channels "sounds/b6.wav: too many channels: 10 (at most 8)" \
   "rm sounds/b6.flac && sox '$assets/sounds/b6.flac' sounds/b6.wav trim 0 100s remix 1 2 1 2 1 2 1 2 1 2"
 case_of parent_cycle "layout.json: element 'sharepanel' is its own ancestor: sharepanel -> sharey -> sharepanel" \
   "python3 -c \"import json; d = json.load(open('layout.json')); e = {x['name']: x for x in d['elements']}; e['sharepanel']['parent'] = 'sharey'; json.dump(d, open('layout.json', 'w'))\""
+# Layouts that would cost without bound to draw or to start are refused at once.
+case_of huge_pads "layout.json: element 'happer" \
+  "python3 -c \"import json; d = json.load(open('layout.json')); [e.update(w=16384, h=16384) for e in d['elements'] if e['name'].startswith('happer')]; json.dump(d, open('layout.json', 'w'))\""
+case_of many_elements "layout.json: the layout has 200565 elements, at most 4096" \
+  "python3 -c \"import json; d = json.load(open('layout.json')); d['elements'] += [{'name': 'x%d' % k, 'kind': 'picture'} for k in range(200000)]; json.dump(d, open('layout.json', 'w'))\""
 
 # Runs the command (with its arguments) every 0.1 s until it succeeds, for up to `$1` seconds.
 wait_for() {
