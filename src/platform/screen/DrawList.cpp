@@ -435,6 +435,12 @@ const DrawList::Shape& DrawList::shape(const Element& element, float x, float y,
   return s;
 }
 
+const Element* DrawList::textElement(int id) const {
+  for (const auto& [element, text] : texts_)
+    if (text.id == id) return element;
+  return nullptr;
+}
+
 DrawList::Text& DrawList::text(const Element& element, const std::string& shown,
                                DrawTarget& target) {
   auto [it, added] = texts_.try_emplace(&element);
