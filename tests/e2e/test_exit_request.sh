@@ -1,5 +1,5 @@
 # An exit request is honoured at once, also while the program is still busy starting: SIGTERM
-# during the load of a ten-minute loop (seconds of decoding and resampling) ends it with code 0
+# during the load of two ten-minute loops (seconds of decoding and resampling) ends it with code 0
 # and one line, where the load alone would have gone on to open a window.
 set -euo pipefail
 program=$(realpath "$1")
@@ -10,8 +10,10 @@ assets=$(dirname "$program")/assets
 mkdir -p "$work/assets/sounds"
 cp "$assets/layout.json" "$work/assets/"
 for f in "$assets"/sounds/*; do ln -s "$f" "$work/assets/sounds/"; done
-rm "$work/assets/sounds/b1.flac"
+rm "$work/assets/sounds/b1.flac" "$work/assets/sounds/b2.flac"
 sox -n -r 44100 -c 2 "$work/assets/sounds/b1.flac" synth 600 sine 440 vol 0.3
+# Twice as long a load, so that even an optimised build is still at it when the request comes.
+ln -s b1.flac "$work/assets/sounds/b2.flac"
 cp "$program" "$work/looppads"
 
 # No display: a start that got through its load would stop with exit code 1 at the window.
