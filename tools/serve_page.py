@@ -106,8 +106,6 @@ class SheddingServer(http.server.ThreadingHTTPServer):
     """Serves at most MAX_CONNECTIONS connections at once, and says one short line for a
     connection that fails rather than a traceback."""
 
-    daemon_threads = True
-
     def __init__(self, *args, **kwargs):
         self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
         super().__init__(*args, **kwargs)
