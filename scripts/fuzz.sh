@@ -28,7 +28,8 @@ declare -A options=(
 pids=()
 for target in "${targets[@]}"; do
   mkdir -p "$work/corpus/$target" "$work/artifacts/$target" "$work/logs"
-  [[ $target == layout ]] && cp assets/layout.json "$work/corpus/layout/real-layout.json"
+  [[ $target == layout ]] && cp assets/layout.json "$work/corpus/layout/real-layout.json" &&
+    cp assets/layout-phone.json "$work/corpus/layout/real-phone-layout.json"
   fork=()
   [[ $jobs -gt 1 ]] && fork=(-fork="$jobs")
   max_len=()

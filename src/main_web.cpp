@@ -1,5 +1,7 @@
-// The page: the layout is embedded in the module, the sounds are decoded by the browser and
-// played by the audio worklet, which holds them.
+// The page: the layouts are embedded in the module, the sounds are decoded by the browser and
+// played by the audio worklet, which holds them. A screen that shows the desktop layout at its
+// own size (where its text keeps its size) gets it; a smaller one, a phone's, gets the phone
+// layout, drawn for 667 x 375 CSS px and up.
 // main() builds the platform and asks the page for the sounds; once they are all decoded the
 // app is made and started. Any bad input ends it with one line on the page.
 
@@ -18,15 +20,31 @@
 #include "platform/audio/SoundLibrary.h"
 #include "platform/scene/LayoutLoader.h"
 #include "platform/scene/Scene.h"
+#include "platform/screen/Letterbox.h"
 #include "platform/web/WebPlatform.h"
 
 EM_JS(void, looppads_load_sounds, (const char* names, int voices),
       { LoopPads.loadSounds(UTF8ToString(names).split(" "), voices); });
 EM_JS(void, looppads_fail, (const char* message), { LoopPads.fail(UTF8ToString(message)); });
+EM_JS(double, looppads_screen_width, (), { return screen.width; });
+EM_JS(double, looppads_screen_height, (), { return screen.height; });
 
 namespace {
 
-constexpr const char* kLayoutFile = "/assets/layout.json";
+constexpr const char* kDesktopLayout = "assets/layout.json";
+constexpr const char* kPhoneLayout = "assets/layout-phone.json";
+
+// The layout the page shows, for messages.
+const char* layoutFile = kDesktopLayout;
+
+pads::Layout screenLayout() {
+  pads::Layout desktop = pads::loadLayout(std::string("/") + kDesktopLayout);
+  if (pads::showsAtOwnSize(desktop.scene->width(), desktop.scene->height(),
+                           looppads_screen_width(), looppads_screen_height()))
+    return desktop;
+  layoutFile = kPhoneLayout;
+  return pads::loadLayout(std::string("/") + kPhoneLayout);
+}
 
 pads::HouseAdSettings houseAds() {
   const pads::Addresses links(pads::LinkSettings::fromBuild());
@@ -56,9 +74,9 @@ void fail(const std::exception& e) {
 int main() {
   try {
     try {
-      toy = new Toy(pads::loadLayout(kLayoutFile));
+      toy = new Toy(screenLayout());
     } catch (const pads::MissingElement& missing) {
-      throw pads::AssetError("assets/layout.json", missing.what());
+      throw pads::AssetError(layoutFile, missing.what());
     }
   } catch (const std::exception& e) {
     fail(e);
@@ -88,7 +106,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void looppads_sounds_loaded() {
     try {
       toy->app = std::make_unique<pads::App>(toy->platform.services(), toy->sounds);
     } catch (const pads::MissingElement& missing) {
-      throw pads::AssetError("assets/layout.json", missing.what());
+      throw pads::AssetError(layoutFile, missing.what());
     }
     toy->platform.run([] { toy->app->startup(); });
   } catch (const std::exception& e) {
@@ -108,6 +126,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_element(const char* na
                 element->shownOnScreen() ? "true" : "false", element->selected() ? "true" : "false",
                 r.x, r.y, r.w, r.h);
   toy->answer = text;
+  return toy->answer.c_str();
+}
+
+// For the browser tests: the name of what a finger at a point of the page (CSS pixels) takes;
+// empty where it takes nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_finger(double x, double y) {
+  const pads::Element* element = toy->platform.fingerAt(x, y);
+  toy->answer = element ? element->name() : "";
   return toy->answer.c_str();
 }
 

@@ -62,7 +62,7 @@ void App::startup() {
   frame_.mixnum = 4;
   // Touch input already arrives as separate touch points, the first finger also as the mouse.
   // A finger takes the control nearest it in the free space of a fingertip around each one.
-  services_.scene.setFingertip(Scene::kLayoutFingertip);
+  services_.scene.setFingertip(services_.scene.layoutFingertip());
   softKeyboard_.createField();
   softKeyboard_.setupButtons();
   volumeView_.setupKnobs();

@@ -21,8 +21,8 @@ Rect knobTouchArea(const Element& knob, const Element& groove, const Element& pa
   const double left = std::min({knob.x(), groove.x(), padLeft});
   const double right = std::max({knob.x() + knob.width(), groove.x() + groove.width(), padRight});
   const double top = groove.y(), bottom = groove.y() + groove.height() + knob.height();
-  const double w = std::max(right - left + 2 * kColumnMargin, Scene::kLayoutFingertip);
-  const double h = std::max(bottom - top + 2 * kColumnMargin, Scene::kLayoutFingertip);
+  const double w = std::max(right - left + 2 * kColumnMargin, scene.layoutFingertip());
+  const double h = std::max(bottom - top + 2 * kColumnMargin, scene.layoutFingertip());
   Rect area{(left + right - w) / 2, (top + bottom - h) / 2, w, h};
   area.x = std::clamp(area.x, -parent.x, std::max(-parent.x, scene.width() - parent.x - w));
   area.y = std::clamp(area.y, -parent.y, std::max(-parent.y, scene.height() - parent.y - h));
@@ -32,7 +32,7 @@ Rect knobTouchArea(const Element& knob, const Element& groove, const Element& pa
 // Where a finger takes a pad while its slider shows: the pad, and beyond its edge on the side its
 // knob leaves free, as far as the knob's touch area takes of it, so that a fingertip's height of
 // the pad stays a toggle. In the pad's parent's coordinates.
-std::optional<Rect> padTouchArea(const Element& pad, const Element& knob) {
+std::optional<Rect> padTouchArea(const Element& pad, const Element& knob, const Scene& scene) {
   const Rect p = pad.screenRect();
   Rect k = *knob.touchArea();
   const Rect knobParent = knob.parent() ? knob.parent()->screenRect() : Rect{};
@@ -41,7 +41,7 @@ std::optional<Rect> padTouchArea(const Element& pad, const Element& knob) {
   const bool knobAbove = k.y + k.h / 2 < p.y + p.h / 2;
   const double kept =
       knobAbove ? p.y + p.h - std::max(p.y, k.y + k.h) : std::min(p.y + p.h, k.y) - p.y;
-  const double more = Scene::kLayoutFingertip - kept;
+  const double more = scene.layoutFingertip() - kept;
   if (more <= 0) return std::nullopt;
   const Rect padParent = pad.parent() ? pad.parent()->screenRect() : Rect{};
   return Rect{p.x - padParent.x, p.y - padParent.y - (knobAbove ? 0 : more), p.w, p.h + more};
@@ -75,7 +75,7 @@ void VolumeView::setSlidersVisible(bool visible) {
   for (Pad& p : pads) p.g->setVisible(visible);
   for (Pad& p : pads) p.x->setVisible(visible);
   for (Pad& p : pads)
-    p.happer->setTouchArea(visible && p.knob->touchArea() ? padTouchArea(*p.happer, *p.knob)
+    p.happer->setTouchArea(visible && p.knob->touchArea() ? padTouchArea(*p.happer, *p.knob, scene_)
                                                           : std::nullopt);
 }
 

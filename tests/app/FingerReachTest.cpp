@@ -6,11 +6,12 @@
 
 #include "support/AppHarness.h"
 
-// How much of the screen a finger gets at each control of the real layout, on the phone the
-// layout is drawn for (Scene::kLayoutFingertip). Through the centre of each control, across and
-// down, the run of points where a finger takes it (Scene::fingerHitTest) is at least a fingertip
-// long, in every screen that shows the control. A point takes one element only, so these runs
-// never overlap another control's.
+// How much of the screen a finger gets at each control of the real layouts, on the smallest
+// phone each is drawn for (Scene::layoutFingertip: the desktop layout's 844 x 390 CSS px, the
+// phone layout's 667 x 375). Through the centre of each control, across and down, the run of
+// points where a finger takes it (Scene::fingerHitTest) is at least a fingertip long, in every
+// screen that shows the control. A point takes one element only, so these runs never overlap
+// another control's.
 
 namespace pads {
 namespace {
@@ -18,15 +19,20 @@ namespace {
 using testing_support::AppHarness;
 using testing_support::HarnessOptions;
 
-constexpr double kTip = Scene::kLayoutFingertip;
-
-// A control: the elements a finger takes it by (one, or a radio group's buttons) and the run it
-// needs across and down.
+// A control: the elements a finger takes it by (one, or a radio group's buttons), and where the
+// runs across and down cross, below its centre (a pad's part that its knob leaves). Each run
+// must be a fingertip long.
 struct Control {
   std::vector<std::string> names;
-  double across = kTip, down = kTip;
-  double dy = 0;  // where the runs cross, below the centre: a pad's part that its knob leaves
+  double dy = 0;
 };
+
+struct LayoutCase {
+  const char* name;
+  const char* file;
+};
+
+const LayoutCase kLayouts[] = {{"desktop", LOOPPADS_LAYOUT}, {"phone", LOOPPADS_PHONE_LAYOUT}};
 
 std::vector<std::string> numbered(const std::string& base, int from, int to) {
   std::vector<std::string> names;
@@ -34,7 +40,7 @@ std::vector<std::string> numbered(const std::string& base, int from, int to) {
   return names;
 }
 
-class FingerReach : public testing::Test {
+class FingerReach : public testing::TestWithParam<LayoutCase> {
  protected:
   // The run of points through the centre of `c` (moved by its dy) where a finger takes one of its elements, along
   // x (across) or y (down): the points a quarter of a unit apart, each standing for a quarter.
@@ -63,22 +69,23 @@ class FingerReach : public testing::Test {
   void expectReach(const std::vector<Control>& controls, const char* screen) {
     for (const Control& c : controls) {
       for (const std::string& name : c.names) ASSERT_TRUE(h.element(name).shownOnScreen()) << name;
-      EXPECT_GE(run(c, true), c.across) << screen << ": " << c.names.front() << " across";
-      EXPECT_GE(run(c, false), c.down) << screen << ": " << c.names.front() << " down";
+      EXPECT_GE(run(c, true), tip()) << screen << ": " << c.names.front() << " across";
+      EXPECT_GE(run(c, false), tip()) << screen << ": " << c.names.front() << " down";
     }
   }
 
-  static std::vector<Control> singles(const std::vector<std::string>& names, double across = kTip,
-                                      double down = kTip) {
+  static std::vector<Control> singles(const std::vector<std::string>& names) {
     std::vector<Control> out;
-    for (const std::string& name : names) out.push_back({{name}, across, down});
+    for (const std::string& name : names) out.push_back({{name}});
     return out;
   }
 
-  AppHarness h{HarnessOptions{.interstitialArrives = false}};
+  double tip() { return h.scene().layoutFingertip(); }
+
+  AppHarness h{HarnessOptions{.interstitialArrives = false, .layout = GetParam().file}};
 };
 
-TEST_F(FingerReach, TheMainScreen) {
+TEST_P(FingerReach, TheMainScreen) {
   std::vector<Control> controls = singles({"syncer", "stopper", "randommix", "songgen", "sharey",
                                            "happer31", "show", "showmenu", "vcontrol", "showkeys",
                                            "studderControl", "colorchange", "promoter2", "exiter"});
@@ -87,7 +94,7 @@ TEST_F(FingerReach, TheMainScreen) {
   expectReach(controls, "main");
 }
 
-TEST_F(FingerReach, TheScreensOverTheMainScreen) {
+TEST_P(FingerReach, TheScreensOverTheMainScreen) {
   // The recorder's buttons, the song maker's stop, the banner in the logo's place and the soft
   // keyboard's hide, as they come up.
   for (const char* name : {"playarray", "reset", "houseBanner"}) h.element(name).setVisible(true);
@@ -109,13 +116,13 @@ TEST_F(FingerReach, TheScreensOverTheMainScreen) {
               "menu");
 }
 
-TEST_F(FingerReach, TheVolumeAndStutterViews) {
+TEST_P(FingerReach, TheVolumeAndStutterViews) {
   h.touch("vcontrol");
   // A pad whose knob takes its outer part keeps a fingertip's height of toggle, reaching into
   // the band by what the knob takes.
   std::vector<Control> knobs = singles(numbered("volume_mc", 1, 31));
   for (int n = 1; n <= 30; ++n)
-    knobs.push_back({{"happer" + std::to_string(n)}, kTip, kTip, n <= 15 ? 45.0 : -45.0});
+    knobs.push_back({{"happer" + std::to_string(n)}, n <= 15 ? 45.0 : -45.0});
   expectReach(knobs, "volume view");
   const Rect pad1 = h.element("happer1").screenRect();
   const double underPad1 = pad1.y + pad1.h + 20;
@@ -139,16 +146,21 @@ TEST_F(FingerReach, TheVolumeAndStutterViews) {
   EXPECT_EQ(h.scene().fingerHitTest(pad1.x + pad1.w / 2, underPad1), nullptr);
 }
 
-TEST_F(FingerReach, TheInterstitial) {
+TEST_P(FingerReach, TheInterstitial) {
   // The interstitial takes every touch: its buttons are all a finger gets of them.
   h.element("houseAd").setVisible(true);
   for (const char* name : {"houseAd.close", "houseAd.get"}) {
     const Rect r = h.element(name).screenRect();
-    EXPECT_GE(r.w, kTip) << name;
-    EXPECT_GE(r.h, kTip) << name;
+    EXPECT_GE(r.w, tip()) << name;
+    EXPECT_GE(r.h, tip()) << name;
   }
   expectReach(singles({"houseAd.close", "houseAd.get"}), "interstitial");
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FingerReach, testing::ValuesIn(kLayouts),
+                         [](const testing::TestParamInfo<LayoutCase>& layout) {
+                           return std::string(layout.param.name);
+                         });
 
 }  // namespace
 }  // namespace pads

@@ -47,17 +47,18 @@ struct HarnessOptions {
   bool adsAvailable = true;         // the ad service exists on the device
   bool interstitialArrives = true;  // the requested interstitial is ready at 4 s
   bool pastIntro = true;            // start the test once the intro has gone, at 4.5 s
+  const char* layout = LOOPPADS_LAYOUT;  // the layout file: the desktop's unless told
 };
 
 // The app on the headless platform with the real layout and synthetic loops, started up (and,
 // unless told otherwise, advanced to the moment the intro has gone).
 struct AppHarness {
   SoundLibrary sounds;
-  HeadlessPlatform platform{loadLayout(LOOPPADS_LAYOUT).scene};
+  HeadlessPlatform platform;
   App app{platform.services(), sounds};
 
   explicit AppHarness(SoundLibrary library = syntheticSounds(), HarnessOptions options = {})
-      : sounds(std::move(library)) {
+      : sounds(std::move(library)), platform(loadLayout(options.layout).scene) {
     platform.ads().isAvailable = options.adsAvailable;
     platform.ads().interstitialArrives = options.interstitialArrives;
     platform.start([this] { app.startup(); });

@@ -42,8 +42,8 @@ describe('the page', { concurrency: pagesAtOnce }, () => {
     // Served as any static server serves files: no isolation, so no shared memory either.
     assert.deepEqual([shape.isolated, shape.shared], [false, 'undefined']);
     assert.deepEqual([shape.width, shape.height], [Math.round(915 * 2.625), Math.round(412 * 2.625)]);
-    // The 1520 x 800 layout fits the height: bars left and right, pads flush with the top, each
-    // a fingertip wide (44 CSS px) and more.
+    // The phone's 1446 x 800 layout fits the height: bars left and right, pads flush with the
+    // top, each a fingertip wide (44 CSS px) and more.
     const first = await element(page, 'happer1');
     assert.ok(first.x > 60 && first.y >= 0 && first.y < 10 && first.w >= 44, JSON.stringify(first));
     await nextFrames(page);

@@ -156,6 +156,8 @@ Layout build(const json& doc) {
   Layout layout;
   layout.scene = std::make_unique<Scene>(width, height);
   if (doc.contains("background")) layout.background = parseColor(doc["background"], "background");
+  if (doc.contains("fingertip"))
+    layout.scene->setLayoutFingertip(number(doc, "fingertip", 0, 1, kMaxExtent, "layout"));
 
   const json styles = doc.value("styles", json::object());
   if (!styles.is_object()) throw Bad{"'styles' is not an object"};

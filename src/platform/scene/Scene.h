@@ -91,9 +91,13 @@ class Scene {
   Element* fingerHitTest(double x, double y);
   // The fingertip, in layout units; 0 (the default) grows nothing.
   void setFingertip(double size) { fingertip_ = size; }
-  // A fingertip in the app's layout: 44 CSS px (9 mm) on a 6.1-inch phone held across (844 x 390
-  // CSS px, the smallest common one), whose 390 CSS px of height show the layout's 800 units:
-  // 44 / (390 / 800) = 90.3. tools/make_layout.py lays the controls out for the same figure.
+  // A fingertip in this layout's units: 44 CSS px (9 mm) on the smallest phone the layout is
+  // drawn for, which tools/make_layout.py lays the controls out for. The layout file gives it;
+  // one that does not has the desktop layout's, kLayoutFingertip.
+  double layoutFingertip() const { return layoutFingertip_; }
+  void setLayoutFingertip(double size) { layoutFingertip_ = size; }
+  // The desktop layout's fingertip: 44 CSS px on a 6.1-inch phone held across (844 x 390 CSS
+  // px), whose 390 CSS px of height show the layout's 800 units: 44 / (390 / 800) = 90.3.
   static constexpr double kLayoutFingertip = 91;
   // The element under the primary pointer (for the hand cursor), if any.
   const Element* hovered() const { return hovered_; }
@@ -165,6 +169,7 @@ class Scene {
   std::optional<Drag> drag_;
   std::vector<Element*> touchAreas_;  // the elements that have or have had a touch area
   double fingertip_ = 0;
+  double layoutFingertip_ = kLayoutFingertip;
 
   void raiseKey(KeyEventKind kind, const KeyEvent& event);
 

@@ -6,16 +6,22 @@
 namespace pads {
 
 Letterbox Letterbox::fit(double layoutWidth, double layoutHeight, double areaWidth,
-                         double areaHeight) {
+                         double areaHeight, Insets clear) {
   Letterbox box;
   box.areaWidth = areaWidth;
   box.areaHeight = areaHeight;
-  box.scale = std::min(areaWidth / layoutWidth, areaHeight / layoutHeight);
+  const double width = areaWidth - clear.left - clear.right;
+  const double height = areaHeight - clear.top - clear.bottom;
+  box.scale = std::min(width / layoutWidth, height / layoutHeight);
   // A window shrunk to nothing still maps both ways.
   if (!(box.scale > 0)) box.scale = 1e-6;
-  box.x = (areaWidth - layoutWidth * box.scale) / 2;
-  box.y = (areaHeight - layoutHeight * box.scale) / 2;
+  box.x = clear.left + (width - layoutWidth * box.scale) / 2;
+  box.y = clear.top + (height - layoutHeight * box.scale) / 2;
   return box;
+}
+
+bool showsAtOwnSize(double layoutWidth, double layoutHeight, double width, double height) {
+  return std::max(width, height) >= layoutWidth && std::min(width, height) >= layoutHeight;
 }
 
 WindowSize fitWindowSize(int layoutWidth, int layoutHeight, WindowSize usable) {

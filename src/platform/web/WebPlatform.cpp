@@ -10,6 +10,7 @@
 
 EM_JS(void, looppads_set_hand_cursor, (int on), { LoopPads.setHandCursor(on != 0); });
 EM_JS(void, looppads_show_ended, (), { LoopPads.showEnded(); });
+EM_JS(double, looppads_safe_inset, (int side), { return LoopPads.safeInset(side); });
 
 namespace pads {
 namespace {
@@ -36,6 +37,8 @@ void WebPlatform::run(const std::function<void()>& startup) {
   WebAudio::open(mixer_, [this] { wakeFrames(); });
   input_.attach(kCanvas);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize);
+  readSafeArea();
   updateView();
   renderer_.draw(*scene_, background_, view_, system_.focusedField(), clock_.steadyMs(),
                  pixelsPerCssPixel_);
@@ -65,6 +68,11 @@ Rect WebPlatform::cssRect(const Element& element) const {
   const Point topLeft = view_.toArea({r.x, r.y});
   const double k = 1 / pixelsPerCssPixel_;
   return {topLeft.x * k, topLeft.y * k, r.w * view_.scale * k, r.h * view_.scale * k};
+}
+
+const Element* WebPlatform::fingerAt(double cssX, double cssY) {
+  const Point at = view_.toLayout({cssX * pixelsPerCssPixel_, cssY * pixelsPerCssPixel_});
+  return scene_->fingerHitTest(at.x, at.y);
 }
 
 void WebPlatform::event(const std::function<void()>& handle) {
@@ -106,7 +114,15 @@ void WebPlatform::updateView() {
   pixelsPerCssPixel_ = cssWidth > 0 ? width / cssWidth : ratio;
   if (width != static_cast<int>(view_.areaWidth) || height != static_cast<int>(view_.areaHeight))
     emscripten_set_canvas_element_size(kCanvas, width, height);
-  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height);
+  const double k = pixelsPerCssPixel_;
+  view_ = Letterbox::fit(scene_->width(), scene_->height(), width, height,
+                         {safeArea_.left * k, safeArea_.top * k, safeArea_.right * k,
+                          safeArea_.bottom * k});
+}
+
+void WebPlatform::readSafeArea() {
+  safeArea_ = {looppads_safe_inset(0), looppads_safe_inset(1), looppads_safe_inset(2),
+               looppads_safe_inset(3)};
 }
 
 void WebPlatform::updateCursor() {
@@ -125,6 +141,7 @@ void WebPlatform::end() {
   timeout_ = 0;
   input_.detach();
   emscripten_set_visibilitychange_callback(nullptr, true, nullptr);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
   WebAudio::close();
   looppads_show_ended();
 }
@@ -149,6 +166,15 @@ void WebPlatform::onTimeout(void* self) {
   platform.steps_.runDueTimers();
   platform.afterWork();
   platform.wakeFrames();
+}
+
+// The page resized or the screen turned (the notch may now be on the other side): the next
+// frame fits the layout again.
+EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
+  auto& platform = *static_cast<WebPlatform*>(self);
+  platform.readSafeArea();
+  platform.wakeFrames();
+  return EM_FALSE;
 }
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {

@@ -21,7 +21,8 @@ namespace pads {
 
 // The platform in a browser page: the canvas and its drawing, touch, mouse and keys, the mixer
 // in an AudioWorklet, the clocks, the timers, the system services and the house ad service
-// (as on the desktop). The program goes to the background when the page is hidden.
+// (as on the desktop). The program goes to the background when the page is hidden. The layout
+// is letterboxed inside the screen's safe area (clear of a notch and the home indicator).
 //
 // The browser drives it: run() shows the first frame, calls the startup action and returns;
 // from then on step() runs on every animation frame the browser gives while anything changes (a
@@ -53,6 +54,9 @@ class WebPlatform final : private InputSink {
 
   // Where `element` is on the page, in CSS pixels from the canvas's top-left corner.
   Rect cssRect(const Element& element) const;
+  // What a finger at a point of the page (CSS pixels from the canvas's top-left corner) takes,
+  // if anything (Scene::fingerHitTest).
+  const Element* fingerAt(double cssX, double cssY);
 
  private:
   void event(const std::function<void()>& handle) override;
@@ -67,6 +71,8 @@ class WebPlatform final : private InputSink {
   static EM_BOOL onFrame(double time, void* self);
   static void onTimeout(void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* event, void* self);
+  static EM_BOOL onResize(int type, const EmscriptenUiEvent* event, void* self);
+  void readSafeArea();
 
   std::unique_ptr<Scene> scene_;
   Color background_;
@@ -78,6 +84,7 @@ class WebPlatform final : private InputSink {
   AppSteps steps_{*scene_, scheduler_, mixer_, clock_, system_};
   HouseAdService ads_;
   Letterbox view_;  // layout to canvas pixels
+  Insets safeArea_;  // in CSS px: what the layout keeps clear of
   double pixelsPerCssPixel_ = 1;
   WebInput input_{*scene_, system_, *this, view_, pixelsPerCssPixel_};
   WebSceneRenderer renderer_;

@@ -10,7 +10,8 @@ add_executable(looppads main_web.cpp)
 target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_sounds_loaded
-    _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad)
+    _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
+    _looppads_test_finger)
 string(REPLACE ";" "," web_exports "${web_exports}")
 target_link_options(looppads PRIVATE
   # The program and its pictures; the sounds live in the audio worklet's memory.
@@ -20,8 +21,11 @@ target_link_options(looppads PRIVATE
   -sEXPORTED_FUNCTIONS=${web_exports}
   -sEXPORTED_RUNTIME_METHODS=ccall
   -O2
-  --embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json)
-set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/assets/layout.json)
+  # SHELL: each layout keeps its own --embed-file, which CMake would otherwise fold into one.
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout.json@/assets/layout.json"
+  "SHELL:--embed-file ${PROJECT_SOURCE_DIR}/assets/layout-phone.json@/assets/layout-phone.json")
+set_property(TARGET looppads APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json)
 
 # The audio worklet's module: the mixer's audio side alone, standalone (it imports nothing and
 # has memory of its own, grown as the sounds arrive), with wasm SIMD, which every browser that
@@ -64,8 +68,8 @@ endforeach()
 foreach(font DejaVuSans DejaVuSans-Bold)
   add_custom_command(OUTPUT ${site}/fonts/${font}.woff2
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/fonts
-    COMMAND ${LOOPPADS_SYSTEM_PYTHON} ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${font_dir}/${font}.ttf ${site}/fonts/${font}.woff2
-    DEPENDS ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${font_dir}/${font}.ttf)
+    COMMAND ${LOOPPADS_SYSTEM_PYTHON} ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json ${font_dir}/${font}.ttf ${site}/fonts/${font}.woff2
+    DEPENDS ${tools_dir}/subset_font.py ${PROJECT_SOURCE_DIR}/assets/layout.json ${PROJECT_SOURCE_DIR}/assets/layout-phone.json ${font_dir}/${font}.ttf)
   list(APPEND page_outputs ${site}/fonts/${font}.woff2)
 endforeach()
 

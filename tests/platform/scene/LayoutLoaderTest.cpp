@@ -10,7 +10,7 @@ namespace {
 
 TEST(LayoutLoader, BuildsElementsWithStylesParentsAndStates) {
   const Layout layout = parseLayout(R"({
-    "width": 1280, "height": 800, "background": "#0b0d12",
+    "width": 1280, "height": 800, "fingertip": 96, "background": "#0b0d12",
     "styles": { "pad": { "shape": "round", "fill": "#203040", "radius": 8 } },
     "elements": [
       { "name": "hold", "kind": "container", "x": 5, "y": 6, "visible": false },
@@ -23,6 +23,7 @@ TEST(LayoutLoader, BuildsElementsWithStylesParentsAndStates) {
                                     "layout.json");
   Scene& scene = *layout.scene;
   EXPECT_EQ(layout.background.b, 0x12);
+  EXPECT_DOUBLE_EQ(scene.layoutFingertip(), 96);
   Element& b1 = scene.require("b1");
   EXPECT_EQ(b1.parent(), scene.find("hold"));
   EXPECT_DOUBLE_EQ(b1.screenRect().x, 6);
@@ -66,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLayout{"Empty", "", "not valid JSON"},
                     BadLayout{"NoSize", R"({"elements": []})", "width and height"},
                     BadLayout{"NoElements", R"({"width": 1, "height": 1})", "'elements'"},
+                    BadLayout{"NoFingertip",
+                              R"({"width": 1, "height": 1, "fingertip": 0, "elements": []})",
+                              "'fingertip' must be a number from 1"},
                     BadLayout{
                         "UnknownKind",
                         R"({"width": 1, "height": 1, "elements": [{"name": "a", "kind": "x"}]})",

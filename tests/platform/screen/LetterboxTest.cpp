@@ -28,6 +28,25 @@ TEST(Letterbox, FitsTheLayoutCentredBetweenBars) {
   }
 }
 
+TEST(Letterbox, KeepsClearOfTheInsetsCentredInWhatIsLeft) {
+  // A phone held across with its notch on the left and its home indicator below.
+  const Letterbox box = Letterbox::fit(1600, 800, 1800, 800, {.left = 100, .bottom = 40});
+  EXPECT_DOUBLE_EQ(box.scale, 0.95);  // 760 of height left
+  EXPECT_DOUBLE_EQ(box.x, 100 + (1700 - 1520) / 2.0);
+  EXPECT_DOUBLE_EQ(box.y, 0);
+  EXPECT_DOUBLE_EQ(box.areaWidth, 1800);  // the area itself stays whole
+  // Insets that leave room to spare on the side still centre the layout in the whole room.
+  const Letterbox wide = Letterbox::fit(1280, 800, 2000, 800, {.left = 50, .right = 10});
+  EXPECT_DOUBLE_EQ(wide.x, 50 + (1940 - 1280) / 2.0);
+}
+
+TEST(Letterbox, ShowsAtOwnSizeOnAScreenAsLargeEitherWay) {
+  EXPECT_TRUE(showsAtOwnSize(1520, 800, 1920, 1080));
+  EXPECT_TRUE(showsAtOwnSize(1520, 800, 1080, 1920));  // held upright
+  EXPECT_FALSE(showsAtOwnSize(1520, 800, 1366, 768));
+  EXPECT_FALSE(showsAtOwnSize(1520, 800, 915, 412));
+}
+
 TEST(Letterbox, MapsPointsBothWays) {
   const Letterbox box = Letterbox::fit(1280, 800, 1920, 1000);  // scale 1.25, bars of 160
   const Point inArea = box.toArea({11.1, 400});

@@ -542,6 +542,17 @@ var LoopPads = (() => {
     drawing.fillRect(x, y, width, height);
   }
 
+  // The safe area's inset at one edge (0 left, 1 top, 2 right, 3 bottom), in CSS px.
+  const safe = document.getElementById('safe');
+  function safeInset(side) {
+    const style = getComputedStyle(safe);
+    const inset = [style.paddingLeft, style.paddingTop, style.paddingRight, style.paddingBottom][side];
+    return parseFloat(inset) || 0;
+  }
+  // A phone turned from one side to the other keeps its size, so the page does not resize, but
+  // the notch moves across: the toy hears of it as a resize, once the new safe area applies.
+  addEventListener('orientationchange', () => requestAnimationFrame(() => dispatchEvent(new Event('resize'))));
+
   function setHandCursor(on) {
     canvas.style.cursor = on ? 'pointer' : '';
   }
@@ -676,6 +687,7 @@ var LoopPads = (() => {
     return {
       element: (name) => JSON.parse(Module.ccall('looppads_test_element', 'string', ['string'], [name])),
       pad: (n) => JSON.parse(Module.ccall('looppads_test_pad', 'string', ['number'], [n])),
+      finger: (x, y) => Module.ccall('looppads_test_finger', 'string', ['number', 'number'], [x, y]),
       capture: () => capture,
       decoded,
       audio,
@@ -683,5 +695,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded };
 })();
