@@ -80,7 +80,10 @@ class Monkey {
  private:
   void restart() {
     router_.reset();
-    harness_ = std::make_unique<AppHarness>(HarnessOptions{.pastIntro = below(4) != 0});
+    // The desktop's layout or the phone's, from the intro or past it.
+    HarnessOptions options{.pastIntro = below(4) != 0};
+    if (below(2) == 0) options.layout = LOOPPADS_PHONE_LAYOUT;
+    harness_ = std::make_unique<AppHarness>(options);
     background_ = false;
     list_ = std::make_unique<DrawList>();
     resize();
