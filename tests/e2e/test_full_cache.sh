@@ -15,7 +15,7 @@ EOF
 chmod +x "$work/in-full-cache"
 program=$work/in-full-cache
 start_app at-start
-screenshot full_cache
+await_rgb "the intro shows" full_cache "$intro_x" "$intro_y" "$intro_shown"
 stop_app
 grep -q "^video: " "$work/app.err" || fail "the program drew nowhere"
 echo "PASS"
