@@ -26,6 +26,7 @@
 #include "platform/AssetError.h"
 #include "platform/midi/MidiMap.h"
 #include "platform/scene/LayoutLoader.h"
+#include "platform/sdl/ExitWatch.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "platform/soundfile/SoundFolderLoader.h"
 
@@ -121,6 +122,7 @@ int main(int, char*[]) {
   // once gone. A fixed threshold keeps large blocks mapped apart, returned when freed.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+  const pads::ExitWatch exitWatch;
   try {
     return runToy();
   } catch (const std::exception& e) {

@@ -123,14 +123,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE void looppads_start() {
   }
 }
 
-// For the browser tests: where an element is on the page (CSS pixels) and whether it shows.
+// For the browser tests: where an element is on the page (CSS pixels), whether it shows and
+// whether it is selected.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_element(const char* name) {
   pads::Element* element = toy->platform.scene().find(name);
   if (!element) return "null";
   const pads::Rect r = toy->platform.cssRect(*element);
-  char text[160];
-  std::snprintf(text, sizeof text, R"({"shown":%s,"x":%.2f,"y":%.2f,"w":%.2f,"h":%.2f})",
-                element->shownOnScreen() ? "true" : "false", r.x, r.y, r.w, r.h);
+  char text[180];
+  std::snprintf(text, sizeof text,
+                R"({"shown":%s,"selected":%s,"x":%.2f,"y":%.2f,"w":%.2f,"h":%.2f})",
+                element->shownOnScreen() ? "true" : "false", element->selected() ? "true" : "false",
+                r.x, r.y, r.w, r.h);
   toy->answer = text;
   return toy->answer.c_str();
 }

@@ -23,6 +23,35 @@ import socket
 import ssl
 import subprocess
 import sys
+import threading
+
+
+# The TLS handshake of a connection must be over by then, and each request whole by then.
+HANDSHAKE_SECONDS = 10
+REQUEST_SECONDS = 10
+# Connections served at once; one more is closed at once rather than queued behind them.
+MAX_CONNECTIONS = 64
+
+
+class Deadline:
+    """Cuts a connection off unless stopped within `seconds`: its socket is shut down, so that
+    whatever waits on it returns. Costs a timer thread while it runs."""
+
+    def __init__(self, connection, seconds):
+        self.connection = connection
+        self.timer = threading.Timer(seconds, self.cut)
+        self.timer.daemon = True
+        self.timer.start()
+
+    def stop(self):
+        self.timer.cancel()
+
+    def cut(self):
+        try:
+            # The plain socket's own shutdown, also under TLS: the TLS state stays with its thread.
+            socket.socket.shutdown(self.connection, socket.SHUT_RDWR)
+        except OSError:
+            pass
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -35,8 +64,28 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         ".ttf": "font/ttf",
     }
 
-    # A connection that says nothing for this long is closed, so it holds no thread for ever.
-    timeout = 30
+    # Each request, from the end of the last one to the end of its headers, must come whole in
+    # this long, or the connection closes: a client that trickles bytes holds no thread for ever.
+    timeout = REQUEST_SECONDS
+
+    def handle_one_request(self):
+        self.deadline = Deadline(self.connection, REQUEST_SECONDS)
+        try:
+            super().handle_one_request()
+        finally:
+            self.deadline.stop()
+
+    def parse_request(self):
+        parsed = super().parse_request()  # reads the headers too
+        self.deadline.stop()  # the request is in; its answer takes what it takes
+        return parsed
+
+    def send_head(self):
+        try:
+            return super().send_head()
+        except ValueError:  # a path no file can have, such as one with %00
+            self.send_error(400)
+            return None
 
     def list_directory(self, path):
         # A folder without an index is nobody's business.
@@ -53,10 +102,37 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
             super().log_message(format, *args)
 
 
+class SheddingServer(http.server.ThreadingHTTPServer):
+    """Serves at most MAX_CONNECTIONS connections at once, and says one short line for a
+    connection that fails rather than a traceback."""
+
+    def __init__(self, *args, **kwargs):
+        self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
+        super().__init__(*args, **kwargs)
+
+    def process_request(self, request, client_address):
+        if not self.slots.acquire(blocking=False):
+            self.shutdown_request(request)
+            return
+        try:
+            super().process_request(request, client_address)
+        except BaseException:
+            self.slots.release()
+            raise
+
+    def process_request_thread(self, request, client_address):
+        try:
+            super().process_request_thread(request, client_address)
+        finally:
+            self.slots.release()
+
+    def handle_error(self, request, client_address):
+        error = sys.exc_info()[1]
+        print(f"serve_page: {client_address[0]}: {type(error).__name__}: {error}"[:200], file=sys.stderr, flush=True)
+
+
 # A certificate is made again this long before it ends (phones refuse an expired one).
 RENEW_SECONDS = 30 * 24 * 3600
-# The TLS handshake of a connection must be over by then; one that stalls ends alone.
-HANDSHAKE_SECONDS = 10
 
 
 def machine_names():
@@ -106,9 +182,9 @@ def certificate(folder):
     return cert, key
 
 
-class LanServer(http.server.ThreadingHTTPServer):
-    """Serves HTTPS: the TLS handshake runs in each connection's own thread, with a time-out,
-    so a visitor that connects and says nothing holds up nobody else."""
+class LanServer(SheddingServer):
+    """Serves HTTPS: the TLS handshake runs in each connection's own thread, with a deadline,
+    so a visitor that connects and says nothing, or trickles, holds up nobody else."""
 
     def __init__(self, address, handler, context):
         self.context = context
@@ -116,10 +192,13 @@ class LanServer(http.server.ThreadingHTTPServer):
 
     def finish_request(self, request, client_address):
         request.settimeout(HANDSHAKE_SECONDS)
+        deadline = Deadline(request, HANDSHAKE_SECONDS)
         try:
             connection = self.context.wrap_socket(request, server_side=True)
         except (ssl.SSLError, OSError):
             return  # a stalled, broken or plain-http handshake: the thread ends, request closes
+        finally:
+            deadline.stop()
         try:
             connection.settimeout(None)  # the handler sets its own
             self.RequestHandlerClass(connection, client_address, self)
@@ -156,7 +235,7 @@ def main():
         server = LanServer(("0.0.0.0", args.port), handler, context)
         address = f"https://{lan_address()}:{server.server_port}/"
     else:
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
+        server = SheddingServer(("127.0.0.1", args.port), handler)
         address = f"http://127.0.0.1:{server.server_port}/"
     print(f"Serving the toy at {address}", flush=True)
     try:

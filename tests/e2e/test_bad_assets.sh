@@ -62,6 +62,11 @@ case_of parent_cycle "layout.json: element 'sharepanel' is its own ancestor: sha
 case_of midi_map_short "midi.json: 'notes' lists 30 pads, not 31" \
   "python3 -c \"import json; d = json.load(open('midi.json')); d['notes'].pop(); json.dump(d, open('midi.json', 'w'))\""
 case_of midi_map_missing "midi.json: cannot open the controller map" "rm midi.json"
+# Layouts that would cost without bound to draw or to start are refused at once.
+case_of huge_pads "layout.json: element 'happer" \
+  "python3 -c \"import json; d = json.load(open('layout.json')); [e.update(w=16384, h=16384) for e in d['elements'] if e['name'].startswith('happer')]; json.dump(d, open('layout.json', 'w'))\""
+case_of many_elements "layout.json: the layout has 200569 elements, at most 4096" \
+  "python3 -c \"import json; d = json.load(open('layout.json')); d['elements'] += [{'name': 'x%d' % k, 'kind': 'picture'} for k in range(200000)]; json.dump(d, open('layout.json', 'w'))\""
 
 # Runs the command (with its arguments) every 0.1 s until it succeeds, for up to `$1` seconds.
 wait_for() {

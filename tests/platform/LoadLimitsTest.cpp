@@ -66,11 +66,11 @@ TEST(LoadLimits, EachRefusalNamesTheFileAndWhatIsWrong) {
 
       // Layouts.
       {"negative.json", layoutOf(R"({"name": "a", "kind": "picture", "w": -5})"),
-       "element 'a': 'w' must be a number from 0 to 16384"},
+       "element 'a': 'w' must be a number from 0 to 100"},
       {"far.json", layoutOf(R"({"name": "a", "kind": "picture", "x": 1e20})"),
        "element 'a': 'x' must be a number from -16384 to 16384"},
       {"text-size.json", layoutOf(R"({"name": "a", "kind": "text", "look": {"textSize": -1}})"),
-       "element 'a' look: 'textSize' must be a number from 0 to 16384"},
+       "element 'a' look: 'textSize' must be a number from 0 to 100"},
       {"wide.json", bytes(R"({"width": 100000, "height": 10, "elements": []})"),
        "layout width and height must be positive, at most 16384"},
       // Found by the layout fuzzer: a number beyond a double escaped as a bare JSON error.

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """tools/serve_page.py --lan: a visitor that connects and never finishes its TLS handshake holds
-up nobody else; the certificate names this machine and is made again when it nears its end; no
-folder is listed. Each test starts the server on a free port, over a site in a folder of its own."""
+up nobody else, one that trickles its request is cut off, and a flood of them holds a bounded
+number of threads; a path no file can have is answered 400 or 404; failed clients leave a short
+line each, no traceback; the certificate names this machine and is made again when it nears its
+end; no folder is listed. Each test starts the server on a free port, over a site in a folder
+of its own."""
+import http.client
 import os
 import re
+import select
 import socket
 import ssl
 import subprocess
@@ -37,11 +42,13 @@ class LanServerTest(unittest.TestCase):
             self.server.kill()
             self.server.wait()
             self.server.stdout.close()
+            self.errors = self.server.stderr.read()
+            self.server.stderr.close()
             self.server = None
 
     def start(self):
         self.server = subprocess.Popen([sys.executable, SERVER, self.site, "--port", "0", "--lan"],
-                                       stdout=subprocess.PIPE, text=True)
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         line = self.server.stdout.readline()  # blocks until the server says where it is
         port = re.search(r":(\d+)/", line)
         self.assertIsNotNone(port, line)
@@ -61,6 +68,83 @@ class LanServerTest(unittest.TestCase):
         finally:
             for s in idle:
                 s.close()
+
+    def tls(self):
+        """A TLS connection to the server, its handshake done."""
+        context = ssl.create_default_context(cafile=self.cert)
+        return context.wrap_socket(socket.create_connection(("127.0.0.1", self.port), timeout=PATIENCE),
+                                   server_hostname="127.0.0.1")
+
+    def threads(self):
+        with open(f"/proc/{self.server.pid}/status") as f:
+            return int(re.search(r"^Threads:\s+(\d+)", f.read(), re.M).group(1))
+
+    def test_clients_that_trickle_are_cut_off_and_leave_a_short_line_each(self):
+        self.start()
+        # Two trickle the start of their TLS handshake, three a request's headers, a byte every
+        # second; the server allows a handshake and a request ten seconds each.
+        raw = [socket.create_connection(("127.0.0.1", self.port)) for _ in range(2)]
+        requests = [self.tls() for _ in range(3)]
+        for s in requests:
+            s.sendall(b"GET / HTTP/1.1\r\nHost: x\r\n")
+        # One more resets its connection in the middle of a request.
+        reset = self.tls()
+        reset.sendall(b"GET / HTTP/1.1\r\n")
+        reset.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
+        reset.close()
+        open_ones = raw + requests
+        deadline = time.monotonic() + PATIENCE
+        while open_ones and time.monotonic() < deadline:
+            for s in list(open_ones):
+                try:
+                    s.send(b"\x16" if s in raw else b"X")
+                    closed = select.select([s], [], [], 0)[0] and not s.recv(100)
+                except OSError:
+                    closed = True
+                if closed:
+                    open_ones.remove(s)
+                    s.close()
+            time.sleep(1)
+        self.assertEqual(open_ones, [], "still open after a minute")
+        with self.get("/") as answer:
+            self.assertEqual(answer.read(), b"<p>toy</p>")
+        self.stop()
+        self.assertNotIn("Traceback", self.errors)
+        self.assertLessEqual(len(self.errors.splitlines()), 6, self.errors)
+
+    def test_a_flood_of_connections_holds_a_bounded_number_of_threads(self):
+        self.start()
+        idle = [socket.create_connection(("127.0.0.1", self.port)) for _ in range(200)]
+        try:
+            # Those beyond the server's limit it closes at once, without a thread.
+            deadline = time.monotonic() + PATIENCE
+            shed = []
+            while not shed and time.monotonic() < deadline:
+                shed = [s for s in idle if select.select([s], [], [], 0)[0] and not s.recv(1)]
+                time.sleep(0.1)
+            self.assertTrue(shed, "no connection was shed")
+            # A handler and a deadline's timer for each connection served, and the main thread.
+            self.assertLessEqual(self.threads(), 2 * 64 + 2)
+        finally:
+            for s in idle:
+                s.close()
+        with self.get("/") as answer:
+            self.assertEqual(answer.status, 200)
+
+    def test_a_path_no_file_can_have_is_answered_400_or_404(self):
+        self.start()
+        for path in ["/%00", "/index.html%00", "/sounds%00/x", "/%ff%fe", "/%", "/%zz", "/..%2f..%2fetc%2fpasswd",
+                     "/" + "a" * 5000, "//" + "x/" * 2000]:
+            with self.subTest(path=path[:40]):
+                connection = http.client.HTTPSConnection("127.0.0.1", self.port, timeout=PATIENCE,
+                                                         context=ssl.create_default_context(cafile=self.cert))
+                connection.request("GET", path)
+                answer = connection.getresponse()
+                self.assertIn(answer.status, (400, 404))
+                answer.read()
+                connection.close()
+        with self.get("/") as answer:
+            self.assertEqual(answer.status, 200)
 
     def test_no_folder_is_listed(self):
         self.start()

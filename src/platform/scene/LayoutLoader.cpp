@@ -49,9 +49,16 @@ T field(const json& obj, const char* key, T fallback, const std::string& where) 
   }
 }
 
-// The largest extent a layout, an element or a look may have, in layout units: far beyond any
-// screen, and small enough that the renderer's pixel sizes stay in range.
+// The largest extent a layout may have, in layout units, and how far an element may lie from
+// it: far beyond any screen, and small enough that the renderer's pixel sizes stay in range.
 constexpr double kMaxExtent = 16384;
+// What drawing a layout may cost stays a bounded multiple of the window's pixels, whatever the
+// file says: an element is at most as wide and tall as the layout, a look's stroke, radius,
+// glow and text size at most its smaller side, the boxes of all shapes (glow included) cover
+// at most kMaxShapeCover times its area, and it holds at most kMaxElements elements. The
+// toy's own layouts stay well inside (about 600 elements, shapes covering 11 times the area).
+constexpr size_t kMaxElements = 4096;
+constexpr double kMaxShapeCover = 32;
 
 // A number of `key` inside [low, high]; NaN and infinities are refused (a JSON number too
 // large for a double reads as infinity).
@@ -100,7 +107,10 @@ T choice(const json& obj, const char* key, const std::string& where,
   throw Bad{where + " has an unknown " + key + " '" + name + "'"};
 }
 
-Look parseLook(const json& v, const std::string& where) {
+Look parseLook(const json& v, double maxExtent, const std::string& where) {
+  auto extent = [&](const json& obj, const char* key, double fallback, const std::string& at) {
+    return number(obj, key, fallback, 0, maxExtent, at);
+  };
   if (!v.is_object()) throw Bad{where + " is not an object"};
   Look look;
   look.shape = choice<Look::Shape>(v, "shape", where,
@@ -125,7 +135,8 @@ Look parseLook(const json& v, const std::string& where) {
                                     {"add", Look::Blend::Add},
                                     {"multiply", Look::Blend::Multiply}});
   look.text = field<std::string>(v, "text", "", where);
-  look.textSize = static_cast<float>(extent(v, "textSize", 14, where));
+  look.textSize =
+      static_cast<float>(number(v, "textSize", 14, 0, std::max(maxExtent, 14.0), where));
   look.bold = field<bool>(v, "bold", false, where);
   look.align = choice<Look::Align>(v, "align", where,
                                    {{"center", Look::Align::Center},
@@ -152,6 +163,10 @@ Layout build(const json& doc) {
   if (!styles.is_object()) throw Bad{"'styles' is not an object"};
   const auto elements = doc.find("elements");
   if (elements == doc.end() || !elements->is_array()) throw Bad{"'elements' is not a list"};
+  if (elements->size() > kMaxElements)
+    throw Bad{"the layout has " + std::to_string(elements->size()) + " elements, at most " +
+              std::to_string(kMaxElements)};
+  double shapeCover = 0;
 
   // Every element's parent by name, to tell a missing parent from a cycle or a late one.
   std::unordered_map<std::string, std::string> parents;
@@ -188,7 +203,8 @@ Layout build(const json& doc) {
     Element& el = scene.add(name, kind, parent);
     el.setX(number(e, "x", 0, -kMaxExtent, kMaxExtent, where));
     el.setY(number(e, "y", 0, -kMaxExtent, kMaxExtent, where));
-    el.setSize(extent(e, "w", 0, where), extent(e, "h", 0, where));
+    const double w = number(e, "w", 0, 0, width, where);
+    el.setSize(w, number(e, "h", 0, 0, height, where));
     el.setVisible(field<bool>(e, "visible", true, where));
     el.setOpacity(number(e, "opacity", 1, 0, kMaxExtent, where));
     el.setLiveOpacity(field<bool>(e, "live", false, where));
@@ -214,7 +230,14 @@ Layout build(const json& doc) {
       look = styles[style];
     }
     if (e.contains("look")) look.merge_patch(e["look"]);
-    el.setLook(parseLook(look, where + " look"));
+    el.setLook(parseLook(look, std::min(width, height), where + " look"));
+    if (el.look().shape != Look::Shape::None) {
+      const double margin = el.look().glowRadius + el.look().strokeWidth / 2.0;
+      shapeCover += (el.width() + 2 * margin) * (el.height() + 2 * margin);
+      if (shapeCover > kMaxShapeCover * width * height)
+        throw Bad{where + ": the shapes up to it cover more than " +
+                  std::to_string(static_cast<int>(kMaxShapeCover)) + " times the layout's area"};
+    }
     if (field<bool>(e, "selected", false, where)) el.setSelected(true);
   }
   return layout;

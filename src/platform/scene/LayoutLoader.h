@@ -30,10 +30,14 @@ namespace pads {
 // "text", "textColor", "textSize", "bold", "align": "center"|"left"|"right", "selectedFill" }.
 //
 // "fingertip" is 44 CSS px in layout units on the smallest screen the layout is drawn for
-// (Scene::layoutFingertip), 1 to 16384. Names are unique and not empty. Every number is finite: the layout's width and height above
-// 0 and at most 16384, element sizes, stroke widths, radii and text sizes 0 to 16384, positions
-// -16384 to 16384, opacities 0 to 16384 (above 1 is opaque). A parent that does not exist,
-// that comes later or whose chain of parents leads back to the element is an error of its own.
+// (Scene::layoutFingertip), 1 to 16384. Names are unique and not empty. Every number is finite:
+// the layout's width and height above 0 and at most 16384, an element's width and height 0 up
+// to the layout's, stroke widths, radii, glow radii and text sizes 0 up to the layout's smaller
+// side, positions and touch areas -16384 to 16384, opacities 0 to 16384 (above 1 is opaque). So
+// that drawing stays a bounded multiple of the window's pixels, a layout holds at most 4096
+// elements, and the boxes of its shapes (their glow included) cover at most 32 times its area.
+// A parent that does not exist, that comes later or whose chain of parents leads back to the
+// element is an error of its own.
 //
 // Throws AssetError naming the file and what is wrong.
 struct Layout {

@@ -174,6 +174,10 @@ void Scene::pointerDown(int finger, double x, double y) {
   if (finger != kMouse && target && target->kind() == ElementKind::Radio &&
       !target->group().empty()) {
     slideGroup_ = target->group();
+    slideFrom_ = nullptr;
+    for (Element& e : elements_)
+      if (e.kind() == ElementKind::Radio && e.group() == slideGroup_ && e.selected())
+        slideFrom_ = &e;
     slideTo(x, y);
   }
 }
@@ -205,6 +209,29 @@ void Scene::pointerUp(int finger, double x, double y) {
   if (finger == kMouse) {
     updateHover(finger, x, y);
   } else if (hovered_) {
+    Element* left = hovered_;
+    hovered_ = nullptr;
+    raiseWithAncestors(left, PointerEvent::MouseOut);
+  }
+}
+
+void Scene::pointerCancel(int finger) {
+  if (std::find(fingersDown_.begin(), fingersDown_.end(), finger) == fingersDown_.end()) return;
+  std::erase(fingersDown_, finger);
+  if (primaryFinger_ != finger) return;
+  primaryFinger_.reset();
+  pressed_ = nullptr;
+  drag_.reset();
+  if (!slideGroup_.empty()) {
+    if (slideFrom_) {
+      slideFrom_->setSelected(true);
+    } else {
+      for (Element& e : elements_)
+        if (e.group() == slideGroup_) e.setSelected(false);
+    }
+    slideGroup_.clear();
+  }
+  if (finger != kMouse && hovered_) {
     Element* left = hovered_;
     hovered_ = nullptr;
     raiseWithAncestors(left, PointerEvent::MouseOut);

@@ -40,6 +40,9 @@ struct KeyEvent {
 //   segmented control does: while it is down, the button of the group nearest to it is selected
 //   and takes its events (over, out, up), and lifting it clicks the button it was nearest to. A
 //   row of buttons too narrow for a fingertip each so works as one control a fingertip tall.
+// - A cancelled pointer (the system took the touch, or its lift was lost) ends and acts on
+//   nothing: no MouseUp, no Click, its drag ends and its slide gives the group back the button
+//   selected before it; a finger's hover ends with MouseOut, as at a lift.
 //
 // App thread only. Routing allocates nothing but the handler lists of pointer events.
 class Scene {
@@ -72,6 +75,8 @@ class Scene {
   void pointerDown(int finger, double x, double y);
   void pointerMove(int finger, double x, double y);
   void pointerUp(int finger, double x, double y);
+  // The pointer ends without acting (see above); a finger that is not down is ignored.
+  void pointerCancel(int finger);
   // A desktop mouse moving with no button down: hover only (over and out).
   void hover(double x, double y);
   // The topmost element under a point that takes pointer input, if any. An element's touch
@@ -160,6 +165,7 @@ class Scene {
   Element* pressed_ = nullptr;
   Element* hovered_ = nullptr;
   std::string slideGroup_;  // the radio group the primary finger slides along; empty: none
+  Element* slideFrom_ = nullptr;  // the group's button selected when the slide began, if any
   std::optional<Drag> drag_;
   std::vector<Element*> touchAreas_;  // the elements that have or have had a touch area
   double fingertip_ = 0;

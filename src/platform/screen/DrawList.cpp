@@ -497,6 +497,12 @@ void DrawList::release(Images::value_type& image, DrawTarget& target) {
   images_.erase(images_.find(image.first));
 }
 
+const Element* DrawList::textElement(int id) const {
+  for (const auto& [element, text] : texts_)
+    if (text.id == id) return element;
+  return nullptr;
+}
+
 DrawList::Text& DrawList::text(const Element& element, const std::string& shown,
                                DrawTarget& target) {
   auto [it, added] = texts_.try_emplace(&element);

@@ -122,6 +122,8 @@ class DrawList {
               int64_t nowMs, DrawTarget& target, const std::function<void()>& between = {});
   // The next frame is repainted whole (the output lost its pixels), its layers too.
   void invalidate() { whole_ = true; }
+  // The element whose label string `id` is, if any. A search: for messages, not for frames.
+  const Element* textElement(int id) const;
   // Which live elements go on layers: None (every op is a main op); Top, those over everything
   // only, for a backend that shows a layer by drawing its pixels (a cut costs it about what
   // drawing its rectangle again does); All (the default), cuts too, for one whose compositor

@@ -24,4 +24,11 @@ std::optional<int> FingerIds::release(int64_t touch, int64_t finger) {
   return id;
 }
 
+std::optional<FingerIds::Down> FingerIds::findIf(
+    const std::function<bool(int64_t touch, int64_t finger)>& which) const {
+  for (const Down& d : down_)
+    if (which(d.touch, d.finger)) return d;
+  return std::nullopt;
+}
+
 }  // namespace pads

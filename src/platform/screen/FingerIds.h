@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,11 +19,15 @@ class FingerIds {
   // The id of a finger going up, which is then free.
   std::optional<int> release(int64_t touch, int64_t finger);
 
- private:
   struct Down {
     int64_t touch, finger;
     int id;
   };
+  // The first finger down for which `which` holds, if any.
+  std::optional<Down> findIf(const std::function<bool(int64_t touch, int64_t finger)>& which) const;
+  bool empty() const { return down_.empty(); }
+
+ private:
   std::vector<Down> down_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlInput.h"
 
+#include <SDL_touch.h>
+
 #include "platform/scene/Scene.h"
 #include "platform/sdl/KeyTranslation.h"
 
@@ -44,6 +46,17 @@ void SdlInput::handle(const SDL_Event& event) {
     default:
       return;
   }
+}
+
+void SdlInput::endLostFingers() {
+  router_.endLostFingers([](int64_t touch, int64_t finger) {
+    const int count = SDL_GetNumTouchFingers(touch);
+    for (int k = 0; k < count; ++k) {
+      const SDL_Finger* f = SDL_GetTouchFinger(touch, k);
+      if (f && f->id == finger) return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace pads

@@ -23,6 +23,13 @@ class SdlInput {
   void handle(const SDL_Event& event);
   // The mouse left the window.
   void mouseLeft() { router_.mouseLeft(); }
+  // The window lost the pointers (the focus, or it went to the background).
+  void cancelAll() { router_.cancelAll(); }
+  // Whether the router holds a finger down.
+  bool fingersDown() const { return router_.fingersDown(); }
+  // Ends as cancelled the fingers SDL's touch state no longer holds: lifts that never arrived.
+  // Meant for when the event queue has been emptied, when that state and the events agree.
+  void endLostFingers();
 
  private:
   const Letterbox& view_;

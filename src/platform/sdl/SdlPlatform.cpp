@@ -162,6 +162,7 @@ void SdlPlatform::drainMidi() {
 void SdlPlatform::handleEvents() {
   SDL_Event event;
   while (!ending() && SDL_PollEvent(&event)) steps_.event([&] { handle(event); });
+  if (input_.fingersDown()) steps_.event([&] { input_.endLostFingers(); });
   updateCursor();
 }
 
@@ -213,6 +214,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
       return;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_DIDENTERBACKGROUND:
+      input_.cancelAll();
       system_.setInBackground(true);
       return;
     case SDL_APP_WILLENTERFOREGROUND:
@@ -270,9 +272,14 @@ void SdlPlatform::handleWindowEvent(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_LEAVE:
       input_.mouseLeft();
       return;
+    // A touch or a press under way when the focus goes may never see its lift.
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      input_.cancelAll();
+      return;
     // Losing the focus is no trip to the background on a desktop; hiding the window is.
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
+      input_.cancelAll();
       system_.setInBackground(true);
       return;
     case SDL_WINDOWEVENT_RESTORED:

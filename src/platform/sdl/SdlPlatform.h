@@ -33,7 +33,9 @@ class SdlWindow;
 // device, the clocks, the timers, the system services and the house ad service. The program
 // goes to the background when its window is minimised or hidden (losing the focus is no such
 // thing on a desktop) and ends with code 0 when its window is closed or it is told to
-// terminate.
+// terminate. Touches and a held mouse button end as cancelled ones when the window loses the
+// focus or goes to the background, and a finger SDL's touch state no longer holds once the
+// events are handled ends so too: a lift that never arrives blocks nothing.
 //
 // Making it opens no window: it takes the layout and opens the fonts, so bad input is reported
 // before anything appears on screen. run() opens the window and the sound device, shows the

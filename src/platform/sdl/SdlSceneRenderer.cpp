@@ -246,7 +246,10 @@ void SdlSceneRenderer::replay(const DrawOp& op, float alpha, bool blend) {
     }
     case DrawOp::Kind::Text: {
       const SdlTextCache::Label& label = text_.label(op.id, op.pixels, op.bold, op.align);
-      if (!label.texture) return;
+      if (!label.texture) {
+        if (const std::string why = text_.takeFailure(); !why.empty()) reportUndrawn(op, why);
+        return;
+      }
       float left = op.x + (op.width - static_cast<float>(label.width)) / 2;
       if (op.align == Look::Align::Left) left = op.x;
       if (op.align == Look::Align::Right) left = op.x + op.width - static_cast<float>(label.width);
@@ -262,6 +265,12 @@ void SdlSceneRenderer::replay(const DrawOp& op, float alpha, bool blend) {
       return;
     }
   }
+}
+
+void SdlSceneRenderer::reportUndrawn(const DrawOp& op, const std::string& why) const {
+  const Element* element = list_.textElement(op.id);
+  std::fprintf(stderr, "looppads: cannot draw the text of element '%s', %s\n",
+               element ? element->name().c_str() : "?", why.c_str());
 }
 
 float SdlSceneRenderer::measure(std::string_view line, int pixels, bool bold) {

@@ -67,6 +67,8 @@ class SdlSceneRenderer final : private DrawTarget {
   void forgetTextures();
 
  private:
+  // Says on standard error which element's text `op` could not be drawn, and why.
+  void reportUndrawn(const DrawOp& op, const std::string& why) const;
   float measure(std::string_view line, int pixels, bool bold) override;
   void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) override;
   void textChanged(int id, std::string_view text) override;

@@ -2,7 +2,8 @@
 
 #include <SDL_ttf.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <string>
 
 #include "platform/sdl/SdlFonts.h"
 
@@ -43,6 +44,7 @@ void SdlTextCache::render(Slot& slot) {
   if (slot.text.empty()) return;
 
   const SDL_Color white{255, 255, 255, 255};
+  SDL_ClearError();
   SDL_Surface* surface = nullptr;
   if (slot.text.find('\n') == std::string::npos) {
     surface = TTF_RenderUTF8_Blended(font, slot.text.c_str(), white);
@@ -60,7 +62,31 @@ void SdlTextCache::render(Slot& slot) {
   }
   // A label that cannot be drawn is left out; the cache keeps the empty result, so this is
   // said once per change of text rather than every frame.
-  if (!slot.label.texture) std::fprintf(stderr, "looppads: cannot draw text: %s\n", SDL_GetError());
+  if (!slot.label.texture) failure_ = whyNot(slot, font);
+}
+
+std::string SdlTextCache::whyNot(const Slot& slot, TTF_Font* font) const {
+  std::string why = SDL_GetError();
+  if (why.empty()) why = "the font renderer gave no reason";
+  int width = 0, height = 0;
+  if (slot.text.find('\n') == std::string::npos &&
+      TTF_SizeUTF8(font, slot.text.c_str(), &width, &height) == 0) {
+    why += "; it would be " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0 &&
+        (width > info.max_texture_width || height > info.max_texture_height))
+      why += ", more than the largest texture, " + std::to_string(info.max_texture_width) + " x " +
+             std::to_string(info.max_texture_height);
+  }
+  // The first 40 bytes or so, cut before a character rather than inside one.
+  size_t shownBytes = std::min<size_t>(slot.text.size(), 40);
+  while (shownBytes < slot.text.size() && shownBytes > 0 &&
+         (static_cast<unsigned char>(slot.text[shownBytes]) & 0xc0) == 0x80)
+    --shownBytes;
+  std::string shown = slot.text.substr(0, shownBytes);
+  if (shownBytes < slot.text.size()) shown += "...";
+  return "\"" + shown + "\" (" + std::to_string(slot.text.size()) + " bytes at " +
+         std::to_string(slot.pixels) + " px): " + why;
 }
 
 void SdlTextCache::clear() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <SDL_render.h>
+#include <SDL_ttf.h>
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/scene/Look.h"
 
@@ -32,8 +34,12 @@ class SdlTextCache {
 
   // Text `id` now reads `text`.
   void setText(int id, std::string_view text);
-  // The label of text `id` (lines split at '\n', aligned by `align`).
+  // The label of text `id` (lines split at '\n', aligned by `align`). One that cannot be drawn
+  // has no texture, and says why once through takeFailure().
   const Label& label(int id, int pixels, bool bold, Look::Align align);
+  // Why the label just made could not be drawn, once; empty when nothing failed since the last
+  // call.
+  std::string takeFailure() { return std::exchange(failure_, {}); }
   // Width in pixels of one line of `text`.
   int measure(std::string_view line, int pixels, bool bold);
   // Drops every texture (the renderer lost them).
@@ -51,11 +57,13 @@ class SdlTextCache {
   };
 
   void render(Slot& slot);
+  std::string whyNot(const Slot& slot, TTF_Font* font) const;
 
   SDL_Renderer* renderer_;
   SdlFonts& fonts_;
   std::unordered_map<int, Slot> slots_;
   std::string line_;  // scratch for measuring
+  std::string failure_;
 };
 
 }  // namespace pads

@@ -46,6 +46,10 @@ SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight)
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // A press on the window while another has the focus plays the pad at once.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Mesa's shader cache maps files in the user's cache folder, and a full disk there ends the
+  // program with SIGBUS while the renderer is made. The toy's few small shaders compile in no
+  // time, so the cache is left out unless the user says otherwise.
+  SDL_setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw failure("cannot open a window");
   // Without a display SDL falls back to drawing nowhere; only a user who asks for that gets it.
   const std::string_view driver = SDL_GetCurrentVideoDriver();

@@ -133,6 +133,9 @@ void WebInput::listen(bool on) {
   emscripten_set_mousemove_callback(window, self, true, mouse);
   emscripten_set_keydown_callback(window, self, true, key);
   emscripten_set_keyup_callback(window, self, true, key);
+  // Not captured: the blur of an element on the page (the invisible text input) is no loss of
+  // the window's focus.
+  emscripten_set_blur_callback(window, self, false, on ? onBlur : nullptr);
 }
 
 Point WebInput::toCanvas(long clientX, long clientY) const {
@@ -157,6 +160,15 @@ EM_BOOL WebInput::onKey(int type, const EmscriptenKeyboardEvent* event, void* se
   return static_cast<WebInput*>(self)->key(type, *event) ? EM_TRUE : EM_FALSE;
 }
 
+EM_BOOL WebInput::onBlur(int, const EmscriptenFocusEvent*, void* self) {
+  static_cast<WebInput*>(self)->cancelAll();
+  return EM_FALSE;
+}
+
+void WebInput::cancelAll() {
+  sink_.event([&] { router_.cancelAll(); });
+}
+
 void WebInput::touch(int type, const EmscriptenTouchEvent& event) {
   // The fingers that changed in one browser event make one event: two fingers landing
   // together switch their pads on the same sample frame.
@@ -169,9 +181,18 @@ void WebInput::touch(int type, const EmscriptenTouchEvent& event) {
         router_.fingerDown(0, t.identifier, at);
       else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE)
         router_.fingerMoved(0, t.identifier, at);
-      else
+      else if (type == EMSCRIPTEN_EVENT_TOUCHEND)
         router_.fingerUp(0, t.identifier, at);
+      else
+        router_.fingerCancelled(0, t.identifier);
     }
+    // The event lists every touch on the page: a finger down that is not among them has ended
+    // without an event of its own.
+    router_.endLostFingers([&](int64_t, int64_t finger) {
+      for (int i = 0; i < event.numTouches; ++i)
+        if (event.touches[i].identifier == finger) return true;
+      return false;
+    });
   });
 }
 

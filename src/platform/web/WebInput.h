@@ -28,12 +28,14 @@ class InputSink {
 // canvas pixels.
 //
 // Touch: the browser's mouse events that imitate a touch are cancelled, so a finger is never
-// also the mouse. Mouse: its moves and releases are followed outside the canvas too, so a drag
-// goes on there. Keys: the legacy key code and the character of the key value. A phone
-// keyboard that reports key code 229 hands its text to the invisible text input instead; the
-// page script passes each typed character to typed(), which raises key down, the text typed
-// into the focused field and key up, with the key code of the US key that types it. Main
-// thread.
+// also the mouse. A touchcancel ends its fingers acting on nothing, and so does every touch
+// event for a finger that is no longer among the page's touches (its lift was lost), and the
+// window's losing the focus for every finger and a held mouse button.
+// Mouse: its moves and releases are followed outside the canvas too, so a drag goes on there.
+// Keys: the legacy key code and the character of the key value. A phone keyboard that reports
+// key code 229 hands its text to the invisible text input instead; the page script passes each
+// typed character to typed(), which raises key down, the text typed into the focused field and
+// key up, with the key code of the US key that types it. Main thread.
 class WebInput {
  public:
   // `view` maps the layout into the canvas's pixels and `pixelsPerCssPixel` CSS pixels into
@@ -54,6 +56,9 @@ class WebInput {
   // where the browser has one, and a history entry of the toy's own); elsewhere Back is the
   // browser's.
   void followBack(bool screenUp);
+  // The page lost the pointers (it was hidden): fingers and a held mouse button end as
+  // cancelled.
+  void cancelAll();
   // Back was pressed while a screen was up: raises Escape down and up.
   void back();
   // A character typed into the invisible text input without a key event of its own: 8 for a
@@ -66,6 +71,7 @@ class WebInput {
   static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* event, void* self);
   static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void* self);
   static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* event, void* self);
+  static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* event, void* self);
   Point toCanvas(long clientX, long clientY) const;
   void touch(int type, const EmscriptenTouchEvent& event);
   void mouse(int type, const EmscriptenMouseEvent& event);

@@ -201,6 +201,7 @@ EM_BOOL WebPlatform::onResize(int, const EmscriptenUiEvent*, void* self) {
 
 EM_BOOL WebPlatform::onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* self) {
   auto& platform = *static_cast<WebPlatform*>(self);
+  if (event->hidden) platform.input_.cancelAll();
   platform.event([&] { platform.system_.setInBackground(event->hidden != 0); });
   return EM_FALSE;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,7 +64,7 @@ TEST_F(Router, EveryFingerTouchesAndOnlyTheFirstDownRaisesTheMouseEvents) {
   router.fingerMoved(2, 7, kOffPad);
   router.fingerUp(2, 7, kOffPad);
   EXPECT_EQ(taken(), Log{});
-  // A cancelled touch ends as a lifted one: up, click and out, and the finger is gone.
+  // Lifted: up, click and out, and the finger is gone.
   router.fingerUp(1, 7, kOnPad);
   EXPECT_EQ(taken(), (Log{"up", "click", "out"}));
   router.fingerMoved(1, 7, kOnPad);
@@ -83,6 +85,98 @@ TEST_F(Router, TheMouseLeavingEndsTheHoverUnlessItsButtonIsHeld) {
   router.mouseMoved(kOnPad);
   router.mouseLeft();
   EXPECT_EQ(taken(), (Log{"over", "out"}));
+}
+
+TEST_F(Router, ACancelledTouchActsOnNothingAndFreesTheFirstFingerRule) {
+  router.fingerDown(1, 7, kOnPad);
+  router.fingerDown(1, 8, kOnPad);
+  router.fingerCancelled(1, 8);
+  EXPECT_EQ(taken(), (Log{"touch", "over", "down", "touch"}))
+      << "a second finger cancelled leaves the first its role";
+  router.fingerCancelled(1, 7);
+  EXPECT_EQ(taken(), (Log{"out"})) << "no up, no click";
+  router.fingerUp(1, 7, kOnPad);
+  EXPECT_EQ(taken(), Log{}) << "the cancelled finger is gone";
+  router.fingerDown(1, 9, kOnPad);
+  router.fingerUp(1, 9, kOnPad);
+  EXPECT_EQ(taken(), (Log{"touch", "over", "down", "up", "click", "out"}));
+}
+
+TEST_F(Router, ALostLiftEndsAsACancelAndTheNextClickWorks) {
+  struct Case {
+    const char* how;
+    void (*lose)(InputRouter&);
+  };
+  const Case cases[] = {
+      {"the system holds the finger no more",
+       [](InputRouter& r) { r.endLostFingers([](int64_t, int64_t) { return false; }); }},
+      {"the window lost the pointers", [](InputRouter& r) { r.cancelAll(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    router.fingerDown(1, 7, kOnPad);  // its lift never comes
+    router.mouseButton(true, kOnPad);
+    router.mouseButton(false, kOnPad);
+    EXPECT_EQ(taken(), (Log{"touch", "over", "down", "touch"})) << "the finger holds the pointer";
+    router.endLostFingers([](int64_t, int64_t) { return true; });
+    EXPECT_TRUE(router.fingersDown()) << "a finger the system still holds stays";
+    c.lose(router);
+    EXPECT_FALSE(router.fingersDown());
+    EXPECT_EQ(taken(), (Log{"out"}));
+    router.mouseButton(true, kOnPad);
+    router.mouseButton(false, kOnPad);
+    EXPECT_EQ(taken(), (Log{"touch", "over", "down", "up", "click"}));
+    router.mouseMoved(kOffPad);
+    taken();
+  }
+  // A mouse button whose release was lost: the next press is a press again.
+  router.mouseButton(true, kOnPad);
+  router.cancelAll();
+  EXPECT_EQ(taken(), (Log{"touch", "over", "down"}));
+  router.mouseButton(true, kOnPad);
+  router.mouseButton(false, kOnPad);
+  EXPECT_EQ(taken(), (Log{"touch", "down", "up", "click"}));
+}
+
+TEST_F(Router, PositionsNoPointerCouldHaveAreDropped) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const Point bad[] = {{kNaN, 100},  {150, kNaN},  {kInf, 100},
+                       {150, -kInf}, {1e300, 100}, {150, -1e9}};
+  // A knob on the pad, dragged up and down inside the pad's height.
+  Element& knob = *scene.find("pad");
+  knob.connect(PointerEvent::MouseDown, "drag", [&] { scene.startDrag(knob, Rect{50, 0, 0, 50}); });
+  for (const Point at : bad) {
+    SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+    router.mouseButton(true, at);
+    router.fingerDown(1, 7, at);
+    EXPECT_EQ(taken(), Log{}) << "a press there is dropped";
+    EXPECT_FALSE(router.fingersDown());
+
+    router.fingerDown(1, 7, kOnPad);
+    router.fingerMoved(1, 7, at);
+    EXPECT_TRUE(std::isfinite(knob.x()) && std::isfinite(knob.y()));
+    EXPECT_EQ(knob.y(), 0) << "a move there is dropped";
+    router.fingerUp(1, 7, at);
+    EXPECT_EQ(taken(), (Log{"touch", "over", "down", "out"})) << "a lift there is a cancel";
+    EXPECT_FALSE(router.fingersDown());
+    EXPECT_EQ(scene.dragged(), nullptr);
+
+    router.mouseButton(true, kOnPad);
+    router.mouseMoved(at);
+    router.mouseButton(false, at);
+    EXPECT_EQ(taken(), (Log{"touch", "over", "down"}));
+    router.mouseButton(true, kOnPad);
+    router.mouseButton(false, kOnPad);
+    EXPECT_EQ(taken(), (Log{"touch", "down", "up", "click"})) << "the mouse works on";
+    router.mouseMoved(kOffPad);
+    taken();
+  }
+  // A window of no size maps every point to no position.
+  const Letterbox none = Letterbox::fit(200, 100, 0, 0);
+  InputRouter shut(scene, none);
+  shut.fingerDown(1, 7, kOnPad);
+  EXPECT_FALSE(shut.fingersDown());
 }
 
 }  // namespace

@@ -98,8 +98,49 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLayout{"BadTouchArea",
                               R"({"width": 1, "height": 1, "elements": [
                       {"name": "a", "kind": "button", "touch": {"w": -1}}]})",
-                              "element 'a' touch: 'w' must be a number"}),
+                              "element 'a' touch: 'w' must be a number"},
+                    // Drawing costs what the window's pixels allow: nothing larger than the
+                    // layout itself.
+                    BadLayout{"ElementLargerThanTheLayout",
+                              R"({"width": 100, "height": 50, "elements": [
+                      {"name": "pad", "kind": "button", "w": 16384, "h": 16384}]})",
+                              "element 'pad': 'w' must be a number from 0 to 100"},
+                    BadLayout{"GlowBeyondTheLayout",
+                              R"({"width": 100, "height": 50, "elements": [
+                      {"name": "pad", "kind": "button", "look": {"glowRadius": 51}}]})",
+                              "element 'pad' look: 'glowRadius' must be a number from 0 to 50"},
+                    BadLayout{"TextLargerThanTheLayout",
+                              R"({"width": 100, "height": 50, "elements": [
+                      {"name": "pad", "kind": "button", "look": {"textSize": 16384}}]})",
+                              "element 'pad' look: 'textSize' must be a number from 0 to 50"}),
     [](const auto& tp) { return std::string(tp.param.name); });
+
+// A layout of `count` elements, each a rectangle as large as the layout.
+std::string fullScreenRects(int count) {
+  std::string text = R"({"width": 100, "height": 50, "elements": [)";
+  for (int k = 0; k < count; ++k)
+    text += (k ? "," : "") + std::string(R"({"name": "r)") + std::to_string(k) +
+            R"(", "kind": "picture", "w": 100, "h": 50, "look": {"shape": "rect"}})";
+  return text + "]}";
+}
+
+TEST(LayoutLoader, ALayoutWhoseDrawingWouldCostWithoutBoundIsRefused) {
+  EXPECT_NO_THROW(parseLayout(fullScreenRects(32), "layout.json"));
+  const std::pair<int, const char*> cases[] = {
+      {33,
+       "layout.json: element 'r32': the shapes up to it cover more than 32 times the layout's "
+       "area"},
+      {4097, "layout.json: the layout has 4097 elements, at most 4096"},
+  };
+  for (const auto& [count, message] : cases) {
+    try {
+      parseLayout(fullScreenRects(count), "layout.json");
+      ADD_FAILURE() << count << ": no error";
+    } catch (const AssetError& e) {
+      EXPECT_STREQ(e.what(), message);
+    }
+  }
+}
 
 TEST(LayoutLoader, AMissingFileIsNamed) {
   try {

@@ -158,6 +158,28 @@ TEST_F(SceneInput, DragKeepsTheGrabOffsetInsideItsBounds) {
   EXPECT_DOUBLE_EQ(knob->y(), 40);  // dropped: no longer follows
 }
 
+TEST_F(SceneInput, ACancelledPointerActsOnNothing) {
+  knob->connect(PointerEvent::MouseDown, "drag", [this] {
+    scene.startDrag(*knob, Rect{10, 0, 0.01, 40});
+  });
+  scene.pointerDown(1, 25, 75);
+  scene.pointerMove(1, 25, 80);
+  scene.pointerCancel(1);
+  EXPECT_EQ(log, (Log{"knob.touch", "box.touch", "knob.over", "box.over", "knob.down", "box.down",
+                      "knob.out", "box.out"}));
+  EXPECT_EQ(scene.dragged(), nullptr);
+  scene.hover(25, 60);
+  EXPECT_DOUBLE_EQ(knob->y(), 15) << "the knob follows no other pointer";
+  log.clear();
+  // The mouse cancelled: no click, and the next press is the pointer again.
+  scene.pointerDown(Scene::kMouse, 10, 10);
+  scene.pointerCancel(Scene::kMouse);
+  scene.pointerDown(Scene::kMouse, 10, 10);
+  scene.pointerUp(Scene::kMouse, 10, 10);
+  EXPECT_EQ(log, (Log{"left.touch", "left.over", "left.down", "left.touch", "left.down", "left.up",
+                      "left.click"}));
+}
+
 TEST_F(SceneInput, StartingADragEndsAnyOther) {
   scene.startDrag(*knob, Rect{0, 0, 100, 100});
   scene.startDrag(*left, Rect{0, 0, 100, 100});
@@ -235,6 +257,25 @@ TEST_F(SceneSlide, AFingerSlidesAlongARadioGroupAndClicksWhereItLifts) {
   scene.pointerDown(1, 45, 55);
   scene.pointerUp(1, 45, 55);
   EXPECT_EQ(clicks, (std::vector<int>{1, -1}));
+}
+
+TEST_F(SceneSlide, ACancelledSlideChoosesNothing) {
+  for (const int before : {0, -1}) {
+    SCOPED_TRACE(before);
+    if (before < 0) radios[0]->setSelected(false);
+    scene.pointerDown(1, 15, 5);
+    scene.pointerMove(1, 55, 5);
+    EXPECT_EQ(selected(), 2);
+    scene.pointerCancel(1);
+    EXPECT_EQ(selected(), before);
+    EXPECT_EQ(scene.hovered(), nullptr);
+  }
+  EXPECT_EQ(clicks, std::vector<int>{});
+  // The next finger slides and clicks as ever.
+  scene.pointerDown(1, 15, 5);
+  scene.pointerUp(1, 35, 5);
+  EXPECT_EQ(selected(), 1);
+  EXPECT_EQ(clicks, (std::vector<int>{1}));
 }
 
 TEST_F(SceneSlide, TheMouseAndOtherFingersClickSingleButtons) {

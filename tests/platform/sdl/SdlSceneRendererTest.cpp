@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -177,6 +178,41 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
         << name << " against a whole frame: " << differences(after, whole.pixels());
     const Difference d = largest(after, canvas.pixels());
     EXPECT_LE(d.most, 1) << name << " against the canvas, at " << d.x << "," << d.y;
+  }
+}
+
+// A label too large to draw is left out, and named once with its element and the reason.
+TEST(SdlSceneRenderer, ALabelThatCannotBeDrawnIsNamedWithItsElementAndWhy) {
+  DummyVideo video;
+  ASSERT_TRUE(video.ok) << SDL_GetError();
+  SdlFonts fonts(LOOPPADS_FONT);
+  const std::string zeroWidthSpace = "\xE2\x80\x8B";
+  const struct {
+    const char* how;
+    std::string text;
+    const char* said;
+  } cases[] = {
+      {"a 5 MB label", std::string(5u << 20, 'W'), "\"WWWW"},
+      {"a label of nothing visible", zeroWidthSpace + zeroWidthSpace, "(6 bytes at "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    AppHarness h;
+    Output out = Output::ofWindow(fonts);
+    ASSERT_TRUE(out.scene) << SDL_GetError();
+    Element& stopper = h.scene().require("stopper");
+    Look look = stopper.look();
+    look.text = c.text;
+    stopper.setLook(look);
+    testing::internal::CaptureStderr();
+    out.draw(h);
+    h.platform.frame();
+    out.draw(h);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("looppads: cannot draw the text of element 'stopper', \"", 0), 0u) << said;
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find(" pixels"), std::string::npos) << "the reason: " << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "said once: " << said;
   }
 }
 
