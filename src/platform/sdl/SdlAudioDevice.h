@@ -152,16 +152,16 @@ class SdlAudioDevice {
     void write(int64_t frames, double ms) {
       const uint32_t s = sequence_.load(std::memory_order_relaxed);
       sequence_.store(s + 1, std::memory_order_relaxed);
-      std::atomic_thread_fence(std::memory_order_release);
-      frames_.store(frames, std::memory_order_relaxed);
-      ms_.store(ms, std::memory_order_relaxed);
+      // Release stores: a reader that sees either value sees the odd sequence before it.
+      frames_.store(frames, std::memory_order_release);
+      ms_.store(ms, std::memory_order_release);
       sequence_.store(s + 2, std::memory_order_release);
     }
     Taken read() const {
       for (;;) {
         const uint32_t before = sequence_.load(std::memory_order_acquire);
-        const Taken taken{frames_.load(std::memory_order_relaxed), ms_.load(std::memory_order_relaxed)};
-        std::atomic_thread_fence(std::memory_order_acquire);
+        // Acquire loads: the sequence is read again after them, never before.
+        const Taken taken{frames_.load(std::memory_order_acquire), ms_.load(std::memory_order_acquire)};
         if ((before & 1) == 0 && sequence_.load(std::memory_order_relaxed) == before) return taken;
       }
     }
