@@ -52,7 +52,7 @@ float Limiter::releaseFrom(float envelope) const noexcept {
 void Limiter::process(float* interleaved, int frames) noexcept {
   // Settled (no envelope, no hold) and given silence: neither a sample nor the state would
   // change.
-  if (envelope_ == 0 && holdLeft_ == 0 && kernel::allWithin(interleaved, 2 * frames, 0)) return;
+  if (settled() && kernel::allWithin(interleaved, 2 * frames, 0)) return;
   for (int done = 0; done < frames; done += kStretchFrames) {
     const int n = std::min(kStretchFrames, frames - done);
     float* stretch = interleaved + 2 * done;

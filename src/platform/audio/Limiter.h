@@ -38,6 +38,8 @@ class Limiter {
   void process(float* interleaved, int frames) noexcept;
   // The gain given to the last frame (1: none), for measuring.
   float gain() const noexcept { return envelope_ > kThreshold ? kThreshold / envelope_ : 1.0f; }
+  // Settled after the last sound (no envelope, no hold): a silent block then costs one look.
+  bool settled() const noexcept { return envelope_ == 0 && holdLeft_ == 0; }
 
  private:
   // Frames looked at together: a stretch that stays below a held envelope only counts the hold

@@ -125,6 +125,21 @@ TEST(Limiter, IsBackAtExactlyUnityWithinHoldAndReleaseAfterABurstOfAnyHeight) {
   }
 }
 
+TEST(Limiter, SettlesInSilenceAfterAnyBurstSoThatSilenceCostsALook) {
+  // The envelope falls to exactly 0 rather than through the denormals for ever; until then every
+  // silent block is worked frame by frame.
+  for (float level : {0.5f, 2.0f, 1e30f, std::numeric_limits<float>::max()}) {
+    Limiter limiter;
+    std::vector<float> block = stereo(std::vector<float>(256, level));
+    limiter.process(block.data(), 256);
+    EXPECT_FALSE(limiter.settled()) << level;
+    std::fill(block.begin(), block.end(), 0.0f);
+    for (int k = 0; k < 3 * kSampleRate / 256; ++k) limiter.process(block.data(), 256);
+    EXPECT_TRUE(limiter.settled()) << level << ": settled within 3 s of silence";
+    for (float x : block) ASSERT_EQ(x, 0.0f);
+  }
+}
+
 TEST(Limiter, LimitsTheSameHoweverTheSignalIsCutIntoBlocks) {
   // Stretches of noise at levels well below, just below, at and far above the threshold (the
   // loudest with infinities and NaN in it, and followed by one of the releases steeper than
