@@ -26,9 +26,26 @@ bool sameColor(Color a, Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-// The key that pairs an op of one frame with the same element's op of the next.
+// The key that pairs an op of one frame with the same element's op of the next. An element
+// draws a shape or a fill, never both: the two share a key.
 int key(const DrawOp& op) {
-  return op.order * 3 + static_cast<int>(op.kind);
+  return op.order * 3 + (op.kind == DrawOp::Kind::Fill ? 0 : static_cast<int>(op.kind));
+}
+
+// A rect of one colour: drawn as a fill, with no image.
+bool plainRect(const Look& look, Color fillBottom) {
+  return look.shape == Look::Shape::Rect && !fillBottom.visible() &&
+         !(look.stroke.visible() && look.strokeWidth > 0) &&
+         !(look.glow.visible() && look.glowRadius > 0);
+}
+
+// A multiplied colour mixed towards white by its alpha and `opacity`, opaque.
+uint32_t multiplied(Color c, double opacity) {
+  const double k = c.a / 255.0 * std::clamp(opacity, 0.0, 1.0);
+  const auto mix = [k](uint8_t v) {
+    return static_cast<uint32_t>(std::lround(255 - k * (255 - v)));
+  };
+  return mix(c.r) << 24 | mix(c.g) << 16 | mix(c.b) << 8 | 0xffu;
 }
 
 // How lift() places an op of the frame.
@@ -64,13 +81,6 @@ bool sameButLiveAlphas(const std::vector<DrawOp>& a, const std::vector<DrawOp>& 
     if (!(other == a[k])) return false;
   }
   return true;
-}
-
-// The same look at another place within a pixel.
-bool movedOnly(ShapeParams was, const ShapeParams& is) {
-  was.offsetX = is.offsetX;
-  was.offsetY = is.offsetY;
-  return was == is;
 }
 
 }  // namespace
@@ -123,6 +133,7 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
 
 void DrawList::forgetImages() {
   shapes_.clear();
+  images_.clear();
   texts_.clear();
   whole_ = true;
 }
@@ -345,12 +356,26 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
   const auto scale = static_cast<float>(view.scale);
   const double opacity = std::clamp(element.opacity(), 0.0, 1.0);
 
-  if (look.shape != Look::Shape::None) {
+  const bool selected = element.kind() == ElementKind::Radio && element.selected();
+  const Color fillBottom = selected ? Color{} : look.fillBottom;
+  if (look.shape != Look::Shape::None && !live && plainRect(look, fillBottom)) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Fill;
+    op.order = order;
+    op.blend = look.blend;
+    const Color fill = selected ? look.selectedFill : look.fill;
+    op.color = look.blend == Look::Blend::Multiply ? multiplied(fill, opacity) : pack(fill, opacity);
+    const int left = pixel(x), top = pixel(y);
+    op.bounds = {left, top, width > 0 ? std::max(1, pixel(x + width) - left) : 0,
+                 height > 0 ? std::max(1, pixel(y + height) - top) : 0};
+    const bool shows = look.blend == Look::Blend::Multiply ? op.color != 0xffffffffu
+                                                           : (op.color & 0xff) != 0;
+    if (!op.bounds.empty() && shows) all_.push_back(op);
+  } else if (look.shape != Look::Shape::None) {
     const Shape& s = shape(element, x, y, width, height, scale, target, between);
     DrawOp op;
     op.kind = DrawOp::Kind::Shape;
     op.id = s.id;
-    op.version = s.version;
     op.order = order;
     op.bounds = {static_cast<int>(std::floor(x)) + s.image.left,
                  static_cast<int>(std::floor(y)) + s.image.top, s.image.width, s.image.height};
@@ -434,18 +459,26 @@ const DrawList::Shape& DrawList::shape(const Element& element, float x, float y,
   const ShapeParams params = shapeParams(look, selected ? look.selectedFill : look.fill,
                                          selected ? Color{} : look.fillBottom, x, y, width, height,
                                          scale, element.opacity());
-  auto [it, added] = shapes_.try_emplace(&element);
-  Shape& s = it->second.shown;
-  if (added) s.id = nextId_++;
-  if (s.drawn && s.params == params) return s;
-  if (s.drawn && movedOnly(s.params, params)) {
-    std::swap(s, it->second.spare);
-    if (!s.id) s.id = nextId_++;
-    if (s.drawn && s.params == params) return s;
+  Shapes& s = shapes_[&element];
+  if (s.shown && s.shown->params == params) return *s.shown;
+  if (s.spare && s.spare->params == params) {
+    std::swap(s.shown, s.spare);
+    return *s.shown;
   }
+  release(s.spare, target);
+  s.spare = s.shown;
+  s.shown = &acquire(params, target, between);
+  return *s.shown;
+}
+
+DrawList::Shape& DrawList::acquire(const ShapeParams& params, DrawTarget& target,
+                                   const std::function<void()>& between) {
+  auto [it, added] = images_.try_emplace(params);
+  Shape& s = it->second;
+  ++s.users;
+  if (!added) return s;
+  s.id = nextId_++;
   s.params = params;
-  s.drawn = true;
-  ++s.version;
   s.image = rasterizeShape(params, argb_);
   target.shapeChanged(s.id, s.image, argb_.data());
   rasterized_ += argb_.size();
@@ -454,6 +487,23 @@ const DrawList::Shape& DrawList::shape(const Element& element, float x, float y,
     between();
   }
   return s;
+}
+
+void DrawList::release(Shape* shape, DrawTarget& target) {
+  if (!shape || --shape->users > 0) return;
+  target.shapeGone(shape->id);
+  images_.erase(shape->params);
+}
+
+size_t DrawList::ParamsHash::operator()(const ShapeParams& p) const {
+  size_t h = static_cast<size_t>(p.shape);
+  const auto mix = [&h](size_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  for (float v : {p.width, p.height, p.offsetX, p.offsetY, p.radius, p.strokeWidth, p.glowRadius,
+                  p.opacity})
+    mix(std::hash<float>{}(v));
+  for (uint32_t v : {p.fill, p.fillBottom, p.stroke, p.glow}) mix(v);
+  mix(p.multiply);
+  return h;
 }
 
 DrawList::Text& DrawList::text(const Element& element, const std::string& shown,

@@ -19,18 +19,25 @@ class Element;
 class Scene;
 
 // One thing to draw, in output pixels. Plain data, so that two frames compare with ==.
+// A plain rectangle (a rect of one colour, no stroke, glow or gradient) that does not follow the
+// sound is a Fill: one colour over whole pixels, no image (a skin over the whole screen).
 struct DrawOp {
-  enum class Kind : uint8_t { Shape, Text, Caret };
+  enum class Kind : uint8_t { Shape, Text, Caret, Fill };
   Kind kind = Kind::Shape;
   Look::Blend blend = Look::Blend::Normal;
-  int id = 0;            // Shape: its image; Text: its string (see DrawTarget)
-  unsigned version = 0;  // changes whenever the image's pixels or the string do
+  // Shape: its image, whose pixels never change (other pixels are another image); Text: its
+  // string (see DrawTarget).
+  int id = 0;
+  unsigned version = 0;  // Text: changes whenever the string does
   int order = 0;         // the element's place in the scene's drawing order
-  // Every pixel it may touch. A shape's image fills exactly this; a caret is this rectangle.
+  // Every pixel it may touch. A shape's image fills exactly this; a caret or a fill is this
+  // rectangle (a fill's edges rounded to whole pixels, at least one each way).
   PixelRect bounds;
   float alpha = 1;  // Shape: the opacity its image is drawn at (a multiplied one carries it)
   // Text: the box it is laid out in (lines centred vertically in it, each aligned by `align`),
-  // its size in pixels (the em) and weight. Text and Caret: the colour, 0xRRGGBBAA.
+  // its size in pixels (the em) and weight. Text, Caret and Fill: the colour, 0xRRGGBBAA, with
+  // the element's opacity in its alpha; a multiplied Fill's is opaque, mixed towards white by
+  // its alpha and opacity (so that multiplying by it is the whole blend).
   float x = 0, y = 0, width = 0, height = 0;
   int pixels = 0;
   bool bold = false;
@@ -76,12 +83,14 @@ class DrawTarget {
   // Image `id` now holds `image.width` x `image.height` pixels (0xAARRGGBB, straight alpha);
   // `argb` is valid during the call only.
   virtual void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) = 0;
+  // Image `id` is shown no more and will not be named again: its pixels can go.
+  virtual void shapeGone(int id) = 0;
   virtual void textChanged(int id, std::string_view text) = 0;
 };
 
 // What the screen shows, as lists of drawing operations for every backend: the black bars,
 // the layout's background, then every element shown on screen, parents first, by its look and
-// opacity (shapes rasterized here by ShapeRaster, labels set by the backend's faces, the caret
+// opacity (shapes rasterized here by ShapeRaster, plain rectangles as fills, labels set by the backend's faces, the caret
 // of a focused input field after its text), with the rectangles that changed since the last
 // frame. A backend replays it: it fills each area to paint with the background and draws,
 // clipped to it, the ops of the area that meet it, in order; then it shows the layers over the
@@ -152,17 +161,22 @@ class DrawList {
   Color background() const { return background_; }
 
  private:
+  // A rasterized image, one for every element whose shape has the same parameters (the knobs
+  // and lanes of the volume view are each one shape at one size).
   struct Shape {
     int id = 0;
     ShapeParams params;
-    bool drawn = false;  // rasterized for `params`, even if that made nothing to show
     ShapeImage image;
-    unsigned version = 0;
+    int users = 0;  // elements that show it or keep it as their spare
+  };
+  struct ParamsHash {
+    size_t operator()(const ShapeParams& params) const;
   };
   // An element's image where it is, and the one it had where it last was: a shape that moves
   // back and forth between two places (a stuttering knob) is rasterized once at each.
   struct Shapes {
-    Shape shown, spare;
+    Shape* shown = nullptr;
+    Shape* spare = nullptr;
   };
   struct Text {
     int id = 0;
@@ -178,6 +192,11 @@ class DrawList {
                 DrawTarget& target, const std::function<void()>& between);
   const Shape& shape(const Element& element, float x, float y, float width, float height,
                      float scale, DrawTarget& target, const std::function<void()>& between);
+  // The image of `params`, rasterized if no element has it yet; one more user.
+  Shape& acquire(const ShapeParams& params, DrawTarget& target,
+                 const std::function<void()>& between);
+  // One user fewer: the image goes with its last.
+  void release(Shape* shape, DrawTarget& target);
   Text& text(const Element& element, const std::string& text, DrawTarget& target);
   // A layered element with ops over it: R, and the key of its op.
   struct Cut {
@@ -204,6 +223,7 @@ class DrawList {
   void findAreas();
   bool layersMoved() const;
 
+  std::unordered_map<ShapeParams, Shape, ParamsHash> images_;  // nodes: a Shape* stays valid
   std::unordered_map<const Element*, Shapes> shapes_;
   std::unordered_map<const Element*, Text> texts_;
   int nextId_ = 1;

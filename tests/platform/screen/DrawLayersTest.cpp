@@ -33,6 +33,8 @@ struct ImageTarget final : DrawTarget {
     images[id] = {image.width, image.height,
                   std::vector<uint32_t>(argb, argb + image.width * image.height)};
   }
+  // An op naming an image that went finds none (images.at throws).
+  void shapeGone(int id) override { images.erase(id); }
   void textChanged(int, std::string_view) override {}
 };
 

@@ -357,7 +357,7 @@ var LoopPads = (() => {
 
   const blends = ['source-over', 'lighter', 'multiply'];
   const aligns = ['center', 'left', 'right'];
-  const shapes = [];
+  const shapes = new Map();
   const labels = [];
   // DejaVu Sans: ascent and line height in ems.
   const ascent = 0.928;
@@ -366,15 +366,20 @@ var LoopPads = (() => {
   // `rgba`: the program's memory where the shape's pixels lie, the bytes R, G, B, A each.
   function shapeImage(id, rgba, width, height) {
     if (!width || !height) {
-      shapes[id] = null;
+      shapes.delete(id);
       return;
     }
     // Read where they lie: the canvas copies them.
     const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 4 * width * height), width, height);
-    const picture = shapes[id] || (shapes[id] = document.createElement('canvas'));
+    let picture = shapes.get(id);
+    if (!picture) shapes.set(id, (picture = document.createElement('canvas')));
     picture.width = width;
     picture.height = height;
     picture.getContext('2d').putImageData(image, 0, 0);
+  }
+
+  function shapeGone(id) {
+    shapes.delete(id);
   }
 
   function labelText(id, text) {
@@ -552,7 +557,7 @@ var LoopPads = (() => {
   }
 
   function drawShape(id, x, y, alpha, blend) {
-    const picture = shapes[id];
+    const picture = shapes.get(id);
     if (!picture) return;
     drawing.globalAlpha = alpha;
     drawing.globalCompositeOperation = blends[blend];
@@ -587,9 +592,10 @@ var LoopPads = (() => {
     lines.forEach((line, i) => g.fillText(line, at, top + i * step + Math.round(pixels * ascent)));
   }
 
-  function drawCaret(x, y, width, height, color) {
+  // A caret, or a plain rectangle's fill (a multiplied one's colour is opaque).
+  function drawRect(x, y, width, height, color, blend) {
     drawing.globalAlpha = 1;
-    drawing.globalCompositeOperation = 'source-over';
+    drawing.globalCompositeOperation = blends[blend];
     drawing.fillStyle = rgba(color);
     drawing.fillRect(x, y, width, height);
   }
@@ -792,5 +798,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, shapeGone, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawRect, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress };
 })();
