@@ -97,7 +97,12 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
   if (!(view == view_) || !sameColor(background, background_) || order != order_) whole_ = true;
   view_ = view;
   background_ = background;
-  if (order != order_) order_ = order;
+  if (order != order_) {
+    order_ = order;
+    quietSince_.assign(order_.size(), kNever);
+    quietAtLift_.assign(order_.size(), 0);
+  }
+  now_ = nowMs;
 
   const bool caretOn = (nowMs / kCaretBlinkMs) % 2 == 0;
   all_.clear();
@@ -138,9 +143,24 @@ void DrawList::forgetImages() {
   whole_ = true;
 }
 
+bool DrawList::quiet(const DrawOp& op) const {
+  const int64_t since = quietSince_[static_cast<size_t>(op.order)];
+  return op.live && op.alpha <= 0 && since != kNever && now_ - since >= kQuietMs;
+}
+
 void DrawList::lift() {
+  bool quieter = false;  // a live shape went quiet, or showed again, since the last lift
+  for (const DrawOp& op : all_) {
+    if (!op.live) continue;
+    int64_t& since = quietSince_[static_cast<size_t>(op.order)];
+    if (op.alpha > 0)
+      since = kNever;
+    else if (since == kNever)
+      since = now_;
+    quieter = quieter || quiet(op) != (quietAtLift_[static_cast<size_t>(op.order)] != 0);
+  }
   // A frame where only live opacities changed keeps the last one's places and layers.
-  if (!whole_ && sameButLiveAlphas(all_, lastAll_)) {
+  if (!whole_ && !quieter && sameButLiveAlphas(all_, lastAll_)) {
     next_.clear();
     for (size_t i = 0; i < all_.size(); ++i)
       if (lifted_[i] == kMain) next_.push_back(all_[i]);
@@ -160,7 +180,8 @@ void DrawList::lift() {
   const size_t n = all_.size();
   lifted_.assign(n, kMain);
   for (size_t i = 0; i < n; ++i) {
-    if (lifting_ != Layers::None && liftable(all_[i]) &&
+    if (all_[i].live) quietAtLift_[static_cast<size_t>(all_[i].order)] = quiet(all_[i]);
+    if (lifting_ != Layers::None && liftable(all_[i]) && !quiet(all_[i]) &&
         !all_[i].bounds.clipped(stage_).empty())
       lifted_[i] = kCandidate;
     else if (!shows(all_[i]))

@@ -109,7 +109,9 @@ class DrawTarget {
 //   may meet no other such R.
 // Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
 // its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
-// no layer again.
+// no layer again; one that has shown nothing for kQuietMs leaves the layers, with the runs over
+// it, until it shows again (the lit layers of the pads that do not play: fewer layers for the
+// compositor, at the cost of drawing a pad's rectangle when it goes quiet or lights up).
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
 class DrawList {
  public:
@@ -138,6 +140,9 @@ class DrawList {
   // Runs of ops over a layered element that may follow it as layers of their own: enough for a
   // lit pad's glow, labels, meter, slider with its lit ring, and a skin over them all.
   static constexpr int kRuns = 7;
+  // How long a live element shows nothing before it leaves the layers: longer than the quiet
+  // between two beats of a loop.
+  static constexpr int64_t kQuietMs = 1000;
   // The target lost its images and strings: the next frame hands them over again, under new
   // ids, and is repainted whole.
   void forgetImages();
@@ -214,6 +219,8 @@ class DrawList {
   };
 
   void lift();
+  // Whether live op `op` has shown nothing for kQuietMs (see quietSince_).
+  bool quiet(const DrawOp& op) const;
   // Adds the layer of layerOps_ from `first` on; `element`: the op of all_ whose opacity it
   // shows, if any.
   void addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first,
@@ -241,6 +248,12 @@ class DrawList {
   std::vector<DrawArea> areas_;
   std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
   Layers lifting_ = Layers::All;
+  // Per element in the drawing order: since when its live shape has shown nothing (kNever while
+  // it shows), and whether the last lift() took it as quiet.
+  static constexpr int64_t kNever = INT64_MIN;
+  std::vector<int64_t> quietSince_;
+  std::vector<uint8_t> quietAtLift_;
+  int64_t now_ = 0;
   DirtyRegion damage_;
   bool whole_ = true;  // the next frame repaints everything
   bool repaintWhole_ = false;

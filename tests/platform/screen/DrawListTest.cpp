@@ -37,7 +37,9 @@ struct Listed : AppHarness {
   DrawList list;
   CountingTarget target;
   const Letterbox view = Letterbox::fit(scene().width(), scene().height(), 2400, 1080);
-  bool update() { return list.update(scene(), {10, 12, 20, 255}, view, nullptr, 0, target); }
+  bool update(int64_t nowMs = 0) {
+    return list.update(scene(), {10, 12, 20, 255}, view, nullptr, nowMs, target);
+  }
   // The main op of kind `kind` that element `name` shows, if any.
   const DrawOp* opOf(const std::string& name, DrawOp::Kind kind) {
     const std::vector<const Element*>& order = scene().drawOrder();
@@ -235,6 +237,44 @@ TEST(DrawList, ElementsDrawnAlikeShareAnImageThatGoesWithTheLast) {
     if (op.kind != DrawOp::Kind::Shape) continue;
     EXPECT_EQ(h.target.kept.count(op.id), 1u) << "op " << op.order << " names an image gone";
   }
+}
+
+// The lit layer of a pad that does not play leaves the layers once it has shown nothing for a
+// while, its rectangle drawn on the main surface then; it is a layer again as soon as it shows.
+TEST(DrawList, ALiveShapeQuietForAWhileLeavesTheLayersUntilItShows) {
+  Listed h;
+  h.touchPad(3);
+  h.touch("vcontrol");
+  h.platform.frame();
+  h.element("g3").setOpacity(0.8);  // the volume view keeps what its pad's level was
+  const auto layerShowing = [&](const std::string& name) {
+    const DrawOp* op = nullptr;
+    for (const DrawLayer& layer : h.list.layers())
+      for (size_t k = layer.first; k < layer.first + layer.count; ++k) {
+        const std::vector<const Element*>& order = h.scene().drawOrder();
+        if (order[static_cast<size_t>(h.list.layerOps()[k].order)] == &h.element(name))
+          op = &h.list.layerOps()[k];
+      }
+    return op != nullptr;
+  };
+  h.update(0);
+  const size_t layers = h.list.layers().size();
+  EXPECT_TRUE(layerShowing("g5")) << "a quiet lit layer keeps its layer at first";
+  h.update(DrawList::kQuietMs - 1);
+  EXPECT_TRUE(h.list.damage().empty());
+
+  const Frame before(h.list);
+  EXPECT_TRUE(h.update(DrawList::kQuietMs));
+  expectDamageCovers(before, h.list, "gone quiet");
+  EXPECT_FALSE(layerShowing("g5"));
+  EXPECT_TRUE(layerShowing("g3")) << "a playing pad keeps its layer";
+  EXPECT_LT(h.list.layers().size(), layers / 2);
+
+  h.element("g5").setOpacity(0.5);
+  const Frame quiet(h.list);
+  EXPECT_TRUE(h.update(DrawList::kQuietMs + 20));
+  expectDamageCovers(quiet, h.list, "lit again");
+  EXPECT_TRUE(layerShowing("g5"));
 }
 
 // A stuttering knob flips between two places in the volume view: once it has been drawn at
