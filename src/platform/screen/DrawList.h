@@ -90,9 +90,9 @@ class DrawTarget {
 
 // What the screen shows, as lists of drawing operations for every backend: the black bars,
 // the layout's background, then every element shown on screen, parents first, by its look and
-// opacity (shapes rasterized here by ShapeRaster, plain rectangles as fills, labels set by the backend's faces, the caret
-// of a focused input field after its text), with the rectangles that changed since the last
-// frame. A backend replays it: it fills each area to paint with the background and draws,
+// opacity (shapes rasterized here by ShapeRaster, plain rectangles as fills, labels set by the
+// backend's faces, the caret of a focused input field after its text), with the rectangles
+// that changed since the last frame. A backend replays it: it fills each area to paint with the background and draws,
 // clipped to it, the ops of the area that meet it, in order; then it shows the layers over the
 // main surface, in order. A frame where nothing changed damages nothing.
 //
