@@ -35,6 +35,7 @@ class NullTarget final : public DrawTarget {
     return static_cast<float>(line.size()) * static_cast<float>(pixels) * 0.6f;
   }
   void shapeChanged(int, const ShapeImage&, const uint32_t*) override {}
+  void shapeGone(int) override {}
   void textChanged(int, std::string_view) override {}
 };
 

@@ -16,6 +16,7 @@ struct NullTarget final : DrawTarget {
     return 0.6f * static_cast<float>(pixels) * static_cast<float>(line.size());
   }
   void shapeChanged(int, const ShapeImage&, const uint32_t*) override {}
+  void shapeGone(int) override {}
   void textChanged(int, std::string_view) override {}
 };
 

@@ -2,9 +2,42 @@
 // fingers and keys, its audio rendered in the worklet and read back sample by sample.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, playedFrames, playedLoopFromItsStart, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitFor, waitForFrames, waitForLog } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, phone, playedFrames, playedLoopFromItsStart, recentPeak, screenshotPath, tap, touchTogether, toyUnderTest, waitFor, waitForFrames, waitForLog } from './lib.mjs';
 
 const toy = toyUnderTest();
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+
+// In the page: how the screenshot `shown` differs from the screenshot `plain` multiplied by
+// `colour` (#rrggbb), both PNG in base64, outside the rectangle `over` (device pixels): the
+// largest difference of a channel and where it is, and the share of pixels more than 2 apart.
+async function multipliedBy({ plain, shown, colour, over }) {
+  const pixels = async (png) => {
+    const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const g = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    g.drawImage(bitmap, 0, 0);
+    return g.getImageData(0, 0, bitmap.width, bitmap.height);
+  };
+  const [a, b] = [await pixels(plain), await pixels(shown)];
+  const c = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
+  let worst = { steps: 0 };
+  let apart = 0;
+  for (let i = 0; i < a.data.length; i += 4) {
+    const x = (i / 4) % a.width, y = Math.floor(i / 4 / a.width);
+    if (x >= over.x && x < over.x + over.w && y >= over.y && y < over.y + over.h) continue;
+    let most = 0;
+    for (let k = 0; k < 3; k++) {
+      const steps = Math.abs(b.data[i + k] - Math.round((a.data[i + k] * c[k]) / 255));
+      most = Math.max(most, steps);
+      if (steps > worst.steps) worst = { steps, x, y, plain: a.data[i + k], shown: b.data[i + k] };
+    }
+    if (most > 2) apart++;
+  }
+  return { ...worst, apart: apart / (a.width * a.height) };
+}
 
 // In the page, for the recorder: when each key is released; once armed, when the next touch
 // comes and the pads' state just after the toy has handled it, then when pads 1 and 2 are first
@@ -174,6 +207,29 @@ describe('the page', { concurrency: pagesAtOnce }, () => {
     await waitForFrames(page, (await playedFrames(page)) + 30000);
     const quiet = await recentPeak(page, 24000);
     assert.ok(loud > 0.05 && quiet < loud * 0.8, `peak ${loud} -> ${quiet}`);
+    await close(page);
+  });
+
+  test('each skin multiplies the whole screen by its colour', async () => {
+    const page = await openToy(toy.browser, toy.url);
+    const layout = JSON.parse(readFileSync(path.join(root, 'assets/layout-phone.json'), 'utf8'));
+    const colour = (name) => layout.elements.find((e) => e.name === name).look.fill;
+    // The toy at rest: nothing moves on it but the skin. The banner lies over the skins.
+    const banner = await element(page, 'houseBanner');
+    const k = phone.deviceScaleFactor, margin = 4;
+    const over = { x: (banner.x - margin) * k, y: (banner.y - margin) * k, w: (banner.w + 2 * margin) * k, h: (banner.h + 2 * margin) * k };
+    await nextFrames(page);
+    const plain = (await page.screenshot({ path: screenshotPath('phone-skin-none') })).toString('base64');
+    for (const skin of ['skingreen', 'skinyellow', 'skinpurple', 'skinblack', 'skinred']) {
+      await tap(page, 'colorchange');
+      assert.equal((await element(page, skin)).shown, true, skin);
+      await nextFrames(page);
+      const shown = (await page.screenshot({ path: screenshotPath('phone-' + skin) })).toString('base64');
+      const worst = await page.evaluate(multipliedBy, { plain, shown, colour: colour(skin), over });
+      // The edges of labels and strokes over a lit layer are set on a layer of their own,
+      // whose rounding parts a faint pixel by up to about 15 steps: a few pixels in a thousand.
+      assert.ok(worst.steps <= 16 && worst.apart < 0.005, `${skin}: ${JSON.stringify(worst)}`);
+    }
     await close(page);
   });
 });

@@ -28,9 +28,26 @@ bool sameColor(Color a, Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b;
 }
 
-// The key that pairs an op of one frame with the same element's op of the next.
+// The key that pairs an op of one frame with the same element's op of the next. An element
+// draws a shape or a fill, never both: the two share a key.
 int key(const DrawOp& op) {
-  return op.order * 3 + static_cast<int>(op.kind);
+  return op.order * 3 + (op.kind == DrawOp::Kind::Fill ? 0 : static_cast<int>(op.kind));
+}
+
+// A rect of one colour: drawn as a fill, with no image.
+bool plainRect(const Look& look, Color fillBottom) {
+  return look.shape == Look::Shape::Rect && !fillBottom.visible() &&
+         !(look.stroke.visible() && look.strokeWidth > 0) &&
+         !(look.glow.visible() && look.glowRadius > 0);
+}
+
+// A multiplied colour mixed towards white by its alpha and `opacity`, opaque.
+uint32_t multiplied(Color c, double opacity) {
+  const double k = c.a / 255.0 * std::clamp(opacity, 0.0, 1.0);
+  const auto mix = [k](uint8_t v) {
+    return static_cast<uint32_t>(std::lround(255 - k * (255 - v)));
+  };
+  return mix(c.r) << 24 | mix(c.g) << 16 | mix(c.b) << 8 | 0xffu;
 }
 
 // How lift() places an op of the frame.
@@ -89,7 +106,12 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
   if (!(view == view_) || !sameColor(background, background_) || order != order_) whole_ = true;
   view_ = view;
   background_ = background;
-  if (order != order_) order_ = order;
+  if (order != order_) {
+    order_ = order;
+    quietSince_.assign(order_.size(), kNever);
+    quietAtLift_.assign(order_.size(), 0);
+  }
+  now_ = nowMs;
 
   const bool caretOn = (nowMs / kCaretBlinkMs) % 2 == 0;
   all_.clear();
@@ -102,8 +124,8 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
       ++it;
       continue;
     }
-    release(*it->second.image, target);
-    if (it->second.spare) release(*it->second.spare, target);
+    release(it->second.shown, target);
+    release(it->second.spare, target);
     it = shapes_.erase(it);
   }
   ++frame_;
@@ -140,9 +162,24 @@ void DrawList::forgetImages() {
   whole_ = true;
 }
 
+bool DrawList::quiet(const DrawOp& op) const {
+  const int64_t since = quietSince_[static_cast<size_t>(op.order)];
+  return op.live && op.alpha <= 0 && since != kNever && now_ - since >= kQuietMs;
+}
+
 void DrawList::lift() {
+  bool quieter = false;  // a live shape went quiet, or showed again, since the last lift
+  for (const DrawOp& op : all_) {
+    if (!op.live) continue;
+    int64_t& since = quietSince_[static_cast<size_t>(op.order)];
+    if (op.alpha > 0)
+      since = kNever;
+    else if (since == kNever)
+      since = now_;
+    quieter = quieter || quiet(op) != (quietAtLift_[static_cast<size_t>(op.order)] != 0);
+  }
   // A frame where only live opacities changed keeps the last one's places and layers.
-  if (!whole_ && sameButLiveAlphas(all_, lastAll_)) {
+  if (!whole_ && !quieter && sameButLiveAlphas(all_, lastAll_)) {
     next_.clear();
     for (size_t i = 0; i < all_.size(); ++i)
       if (lifted_[i] == kMain) next_.push_back(all_[i]);
@@ -162,7 +199,8 @@ void DrawList::lift() {
   const size_t n = all_.size();
   lifted_.assign(n, kMain);
   for (size_t i = 0; i < n; ++i) {
-    if (lifting_ != Layers::None && liftable(all_[i]) &&
+    if (all_[i].live) quietAtLift_[static_cast<size_t>(all_[i].order)] = quiet(all_[i]);
+    if (lifting_ != Layers::None && liftable(all_[i]) && !quiet(all_[i]) &&
         !all_[i].bounds.clipped(stage_).empty())
       lifted_[i] = kCandidate;
     else if (!shows(all_[i]))
@@ -358,8 +396,23 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
   const auto scale = static_cast<float>(view.scale);
   const double opacity = std::clamp(element.opacity(), 0.0, 1.0);
 
-  if (look.shape != Look::Shape::None) {
-    const auto& [params, s] = shape(element, x, y, width, height, scale, target, between);
+  const bool selected = element.kind() == ElementKind::Radio && element.selected();
+  const Color fillBottom = selected ? Color{} : look.fillBottom;
+  if (look.shape != Look::Shape::None && !live && plainRect(look, fillBottom)) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Fill;
+    op.order = order;
+    op.blend = look.blend;
+    const Color fill = selected ? look.selectedFill : look.fill;
+    op.color = look.blend == Look::Blend::Multiply ? multiplied(fill, opacity) : pack(fill, opacity);
+    const int left = pixel(x), top = pixel(y);
+    op.bounds = {left, top, width > 0 ? std::max(1, pixel(x + width) - left) : 0,
+                 height > 0 ? std::max(1, pixel(y + height) - top) : 0};
+    const bool shows = look.blend == Look::Blend::Multiply ? op.color != 0xffffffffu
+                                                           : (op.color & 0xff) != 0;
+    if (!op.bounds.empty() && shows) all_.push_back(op);
+  } else if (look.shape != Look::Shape::None) {
+    const Shape& s = shape(element, x, y, width, height, scale, target, between);
     DrawOp op;
     op.kind = DrawOp::Kind::Shape;
     op.id = s.id;
@@ -367,7 +420,7 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     op.bounds = {static_cast<int>(std::floor(x)) + s.image.left,
                  static_cast<int>(std::floor(y)) + s.image.top, s.image.width, s.image.height};
     // A multiplied shape carries its opacity in its pixels.
-    op.alpha = params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
+    op.alpha = s.params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
     op.blend = look.blend;
     op.live = live;
     if (!op.bounds.empty() && (op.alpha > 0 || live)) all_.push_back(op);
@@ -438,18 +491,7 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
   }
 }
 
-size_t DrawList::ParamsHash::operator()(const ShapeParams& p) const {
-  size_t h = static_cast<size_t>(p.shape);
-  const auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2); };
-  for (float v : {p.width, p.height, p.offsetX, p.offsetY, p.radius, p.strokeWidth, p.glowRadius,
-                  p.opacity})
-    mix(std::hash<float>{}(v));
-  for (uint32_t v : {p.fill, p.fillBottom, p.stroke, p.glow}) mix(v);
-  mix(p.multiply);
-  return h;
-}
-
-const DrawList::Images::value_type& DrawList::shape(const Element& element, float x, float y,
+const DrawList::Shape& DrawList::shape(const Element& element, float x, float y,
                                                     float width, float height, float scale,
                                                     DrawTarget& target,
                                                     const std::function<void()>& between) {
@@ -458,28 +500,33 @@ const DrawList::Images::value_type& DrawList::shape(const Element& element, floa
   const ShapeParams params = shapeParams(look, selected ? look.selectedFill : look.fill,
                                          selected ? Color{} : look.fillBottom, x, y, width, height,
                                          scale, element.opacity());
-  Shape& shown = shapes_[&element];
-  shown.frame = frame_;
-  Images::value_type*& mine = shown.image;
-  if (mine && mine->first == params) return *mine;
-  if (shown.spare && shown.spare->first == params) {
-    std::swap(mine, shown.spare);
-    return *mine;
+  Shapes& s = shapes_[&element];
+  s.frame = frame_;
+  if (s.shown && s.shown->params == params) return *s.shown;
+  if (s.spare && s.spare->params == params) {
+    std::swap(s.shown, s.spare);
+    return *s.shown;
   }
+  if (s.shown && movedOnly(s.shown->params, params)) {
+    release(s.spare, target);
+    s.spare = s.shown;
+  } else {
+    release(s.shown, target);
+  }
+  s.shown = &acquire(params, target, between);
+  return *s.shown;
+}
+
+DrawList::Shape& DrawList::acquire(const ShapeParams& params, DrawTarget& target,
+                                   const std::function<void()>& between) {
   auto [it, added] = images_.try_emplace(params);
-  Images::value_type& now = *it;
-  ++now.second.users;
-  if (mine && movedOnly(mine->first, params)) {
-    if (shown.spare) release(*shown.spare, target);
-    shown.spare = mine;
-  } else if (mine) {
-    release(*mine, target);
-  }
-  mine = &now;
-  if (!added) return now;
-  now.second.id = nextId_++;
-  now.second.image = rasterizeShape(params, argb_);
-  target.shapeChanged(now.second.id, now.second.image, argb_.data());
+  Shape& s = it->second;
+  ++s.users;
+  if (!added) return s;
+  s.id = nextId_++;
+  s.params = params;
+  s.image = rasterizeShape(params, argb_);
+  target.shapeChanged(s.id, s.image, argb_.data());
   rasterized_ += argb_.size();
   // A screen-sized shape (the intro's, an ad's backdrop) shows for a while and goes: its
   // pixels are not kept as scratch for the pad-sized ones of every other frame.
@@ -488,19 +535,30 @@ const DrawList::Images::value_type& DrawList::shape(const Element& element, floa
     rasterized_ = 0;
     between();
   }
-  return now;
-}
-
-void DrawList::release(Images::value_type& image, DrawTarget& target) {
-  if (--image.second.users > 0) return;
-  target.shapeChanged(image.second.id, ShapeImage{}, nullptr);
-  images_.erase(images_.find(image.first));
+  return s;
 }
 
 const Element* DrawList::textElement(int id) const {
   for (const auto& [element, text] : texts_)
     if (text.id == id) return element;
   return nullptr;
+}
+
+void DrawList::release(Shape* shape, DrawTarget& target) {
+  if (!shape || --shape->users > 0) return;
+  target.shapeGone(shape->id);
+  images_.erase(shape->params);
+}
+
+size_t DrawList::ParamsHash::operator()(const ShapeParams& p) const {
+  size_t h = static_cast<size_t>(p.shape);
+  const auto mix = [&h](size_t v) { h = (h ^ v) * 0x100000001b3ull; };
+  for (float v : {p.width, p.height, p.offsetX, p.offsetY, p.radius, p.strokeWidth, p.glowRadius,
+                  p.opacity})
+    mix(std::hash<float>{}(v));
+  for (uint32_t v : {p.fill, p.fillBottom, p.stroke, p.glow}) mix(v);
+  mix(p.multiply);
+  return h;
 }
 
 DrawList::Text& DrawList::text(const Element& element, const std::string& shown,

@@ -19,20 +19,25 @@ class Element;
 class Scene;
 
 // One thing to draw, in output pixels. Plain data, so that two frames compare with ==.
+// A plain rectangle (a rect of one colour, no stroke, glow or gradient) that does not follow the
+// sound is a Fill: one colour over whole pixels, no image (a skin over the whole screen).
 struct DrawOp {
-  enum class Kind : uint8_t { Shape, Text, Caret };
+  enum class Kind : uint8_t { Shape, Text, Caret, Fill };
   Kind kind = Kind::Shape;
   Look::Blend blend = Look::Blend::Normal;
-  // Shape: its image; Text: its string (see DrawTarget). An image id names one set of pixels
-  // for good: a shape whose pixels change takes another id.
+  // Shape: its image, whose pixels never change (other pixels are another image); Text: its
+  // string (see DrawTarget).
   int id = 0;
   unsigned version = 0;  // Text: changes whenever the string does
   int order = 0;         // the element's place in the scene's drawing order
-  // Every pixel it may touch. A shape's image fills exactly this; a caret is this rectangle.
+  // Every pixel it may touch. A shape's image fills exactly this; a caret or a fill is this
+  // rectangle (a fill's edges rounded to whole pixels, at least one each way).
   PixelRect bounds;
   float alpha = 1;  // Shape: the opacity its image is drawn at (a multiplied one carries it)
   // Text: the box it is laid out in (lines centred vertically in it, each aligned by `align`),
-  // its size in pixels (the em) and weight. Text and Caret: the colour, 0xRRGGBBAA.
+  // its size in pixels (the em) and weight. Text, Caret and Fill: the colour, 0xRRGGBBAA, with
+  // the element's opacity in its alpha; a multiplied Fill's is opaque, mixed towards white by
+  // its alpha and opacity (so that multiplying by it is the whole blend).
   float x = 0, y = 0, width = 0, height = 0;
   int pixels = 0;
   bool bold = false;
@@ -76,19 +81,20 @@ class DrawTarget {
   // Width in pixels of one line of `text` at `pixels` (the em), bold or not.
   virtual float measure(std::string_view line, int pixels, bool bold) = 0;
   // Image `id` now holds `image.width` x `image.height` pixels (0xAARRGGBB, straight alpha);
-  // `argb` is valid during the call only. An image of no pixels (0 x 0) is one that no op names
-  // any more, or one that shows nothing: what was kept for it can go.
+  // `argb` is valid during the call only.
   virtual void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) = 0;
+  // Image `id` is shown no more and will not be named again: its pixels can go.
+  virtual void shapeGone(int id) = 0;
   virtual void textChanged(int id, std::string_view text) = 0;
 };
 
 // What the screen shows, as lists of drawing operations for every backend: the black bars,
 // the layout's background, then every element shown on screen, parents first, by its look and
 // opacity (shapes rasterized here by ShapeRaster, once for every element drawn with the same
-// parameters, so a row of pads of one look and size shares one image, and kept while one of them
-// shows; labels set by the backend's faces, the caret
-// of a focused input field after its text), with the rectangles that changed since the last
-// frame. A backend replays it: it fills each area to paint with the background and draws,
+// parameters, so a row of pads of one look and size shares one image, kept while one of them
+// shows; plain rectangles as fills; labels set by the backend's faces; the caret of a focused
+// input field after its text), with the rectangles that changed since the last frame. A
+// backend replays it: it fills each area to paint with the background and draws,
 // clipped to it, the ops of the area that meet it, in order; then it shows the layers over the
 // main surface, in order. A frame where nothing changed damages nothing.
 //
@@ -105,7 +111,9 @@ class DrawTarget {
 //   may meet no other such R.
 // Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
 // its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
-// no layer again.
+// no layer again; one that has shown nothing for kQuietMs leaves the layers, with the runs over
+// it, until it shows again (the lit layers of the pads that do not play: fewer layers for the
+// compositor, at the cost of drawing a pad's rectangle when it goes quiet or lights up).
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
 class DrawList {
  public:
@@ -136,6 +144,9 @@ class DrawList {
   // Runs of ops over a layered element that may follow it as layers of their own: enough for a
   // lit pad's glow, labels, meter, slider with its lit ring, and a skin over them all.
   static constexpr int kRuns = 7;
+  // How long a live element shows nothing before it leaves the layers: longer than the quiet
+  // between two beats of a loop.
+  static constexpr int64_t kQuietMs = 1000;
   // The target lost its images and strings: the next frame hands them over again, under new
   // ids, and is repainted whole.
   void forgetImages();
@@ -159,17 +170,27 @@ class DrawList {
   Color background() const { return background_; }
 
  private:
-  // A shape's pixels, shared by every element whose shape has the same parameters; dropped
-  // when the last of them takes other ones.
-  struct Image {
+  // A rasterized image, one for every element whose shape has the same parameters (the knobs
+  // and lanes of the volume view are each one shape at one size).
+  struct Shape {
     int id = 0;
+    ShapeParams params;
     ShapeImage image;
-    int users = 0;
+    int users = 0;  // elements that show it or keep it as their spare
   };
   struct ParamsHash {
     size_t operator()(const ShapeParams& params) const;
   };
-  using Images = std::unordered_map<ShapeParams, Image, ParamsHash>;
+  // An element's image where it is, and the one it had where it last was within a pixel: a
+  // shape that moves back and forth between two such places (a stuttering knob) is rasterized
+  // once at each. An element
+  // that a frame left out lets go of both, so what is hidden (the intro, an ad, a closed panel)
+  // keeps no pixels.
+  struct Shapes {
+    Shape* shown = nullptr;
+    Shape* spare = nullptr;
+    uint64_t frame = 0;  // the last frame that drew it
+  };
   struct Text {
     int id = 0;
     std::string text;
@@ -182,8 +203,13 @@ class DrawList {
 
   void describe(const Element& element, int order, const Letterbox& view, bool caret,
                 DrawTarget& target, const std::function<void()>& between);
-  const Images::value_type& shape(const Element& element, float x, float y, float width, float height,
+  const Shape& shape(const Element& element, float x, float y, float width, float height,
                      float scale, DrawTarget& target, const std::function<void()>& between);
+  // The image of `params`, rasterized if no element has it yet; one more user.
+  Shape& acquire(const ShapeParams& params, DrawTarget& target,
+                 const std::function<void()>& between);
+  // One user fewer: the image goes with its last.
+  void release(Shape* shape, DrawTarget& target);
   Text& text(const Element& element, const std::string& text, DrawTarget& target);
   // A layered element with ops over it: R, and the key of its op.
   struct Cut {
@@ -201,6 +227,8 @@ class DrawList {
   };
 
   void lift();
+  // Whether live op `op` has shown nothing for kQuietMs (see quietSince_).
+  bool quiet(const DrawOp& op) const;
   // Adds the layer of layerOps_ from `first` on; `element`: the op of all_ whose opacity it
   // shows, if any.
   void addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first,
@@ -210,19 +238,8 @@ class DrawList {
   void findAreas();
   bool layersMoved() const;
 
-  void release(Images::value_type& image, DrawTarget& target);
-
-  // Each element's image while it shows: an element that the frame left out lets go of its
-  // image, so what is hidden (the intro, an ad, a closed panel) keeps no pixels. It keeps the
-  // image it had where it last was too: a shape that moves back and forth between two places
-  // within a pixel (a stuttering knob) is rasterized once at each.
-  struct Shape {
-    Images::value_type* image = nullptr;
-    Images::value_type* spare = nullptr;
-    uint64_t frame = 0;  // the last frame that drew it
-  };
-  Images images_;  // nodes stay put, so elements point at theirs
-  std::unordered_map<const Element*, Shape> shapes_;
+  std::unordered_map<ShapeParams, Shape, ParamsHash> images_;  // nodes: a Shape* stays valid
+  std::unordered_map<const Element*, Shapes> shapes_;
   uint64_t frame_ = 0;
   std::unordered_map<const Element*, Text> texts_;
   int nextId_ = 1;
@@ -240,6 +257,12 @@ class DrawList {
   std::vector<DrawArea> areas_;
   std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
   Layers lifting_ = Layers::All;
+  // Per element in the drawing order: since when its live shape has shown nothing (kNever while
+  // it shows), and whether the last lift() took it as quiet.
+  static constexpr int64_t kNever = INT64_MIN;
+  std::vector<int64_t> quietSince_;
+  std::vector<uint8_t> quietAtLift_;
+  int64_t now_ = 0;
   DirtyRegion damage_;
   bool whole_ = true;  // the next frame repaints everything
   bool repaintWhole_ = false;

@@ -136,8 +136,8 @@ void SoftLayers::composeRect(const DrawList& list, const PixelRect& rect, uint32
       const DrawOp& op = list.layerOps()[layer.first + k];
       const PixelRect whole = piece(layer, op), r = whole.clipped(rect);
       if (r.empty()) continue;
-      // A shape's opacity is applied here; a label's or caret's is in its pixels already (the
-      // layers that show at an opacity of their own hold one shape).
+      // A shape's opacity is applied here; a label's, caret's or fill's is in its pixels already
+      // (the layers that show at an opacity of their own hold one shape).
       const bool shape = op.kind == DrawOp::Kind::Shape;
       const auto m = shape ? static_cast<uint32_t>(std::lround(op.alpha * layer.alpha * 255)) : 255;
       if (m == 0) continue;

@@ -19,7 +19,8 @@ namespace pads {
 //
 // Pixels are 0xAARRGGBB words (the output's alpha byte is left as the main surface has it).
 // A layer keeps each of its ops' own pixels apart, within the layer's rectangle: a shape's as
-// its image holds them (straight alpha), a label's or caret's tinted and faded by its colour.
+// its image holds them (straight alpha), a label's, caret's or fill's tinted and faded by its
+// colour.
 // Composing applies them in order as SDL's software renderer blends an op drawn in place, to
 // the same rounding: a shape at its opacity times the layer's, over (SDL's own rounding where
 // it goes unmodulated), added or multiplied.

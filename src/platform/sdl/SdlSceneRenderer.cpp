@@ -237,9 +237,13 @@ void SdlSceneRenderer::replay(const DrawOp& op, float alpha, bool blend) {
       else
         shapes_.put(op.id, op.bounds);
       return;
-    case DrawOp::Kind::Caret: {
+    case DrawOp::Kind::Caret:
+    case DrawOp::Kind::Fill: {
       const SDL_Rect rect = sdl(op.bounds);
-      SDL_SetRenderDrawBlendMode(renderer_, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawBlendMode(renderer_, !blend                             ? SDL_BLENDMODE_NONE
+                                            : op.blend == Look::Blend::Add      ? SDL_BLENDMODE_ADD
+                                            : op.blend == Look::Blend::Multiply ? SDL_BLENDMODE_MOD
+                                                                                : SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, r, g, b, a);
       SDL_RenderFillRect(renderer_, &rect);
       return;
@@ -279,6 +283,10 @@ float SdlSceneRenderer::measure(std::string_view line, int pixels, bool bold) {
 
 void SdlSceneRenderer::shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) {
   shapes_.update(id, image, argb);
+}
+
+void SdlSceneRenderer::shapeGone(int id) {
+  shapes_.forget(id);
 }
 
 void SdlSceneRenderer::textChanged(int id, std::string_view text) {

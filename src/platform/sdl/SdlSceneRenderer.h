@@ -37,8 +37,8 @@ class SdlFonts;
 //   their opacity, so a meter's level costs no drawing on the canvas.
 // - Without render targets every frame is drawn whole, straight into the window, layers last.
 //
-// Shapes are the list's images as textures; labels are textures rendered by SDL_ttf, which
-// also measures them for the list.
+// Shapes are the list's images as textures, fills filled rectangles; labels are textures
+// rendered by SDL_ttf, which also measures them for the list.
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
 class SdlSceneRenderer final : private DrawTarget {
  public:
@@ -71,12 +71,13 @@ class SdlSceneRenderer final : private DrawTarget {
   void reportUndrawn(const DrawOp& op, const std::string& why) const;
   float measure(std::string_view line, int pixels, bool bold) override;
   void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) override;
+  void shapeGone(int id) override;
   void textChanged(int id, std::string_view text) override;
 
   void paint(const DrawArea& area, Color background, const std::function<void()>& between);
   // Draws `op` at `alpha` times its own opacity, blended; or, unblended, puts its own pixels in
-  // place of what is there: a shape's as its image holds them (whatever `alpha`), a label's or
-  // caret's tinted and faded by its colour and `alpha`.
+  // place of what is there: a shape's as its image holds them (whatever `alpha`), a label's,
+  // caret's or fill's tinted and faded by its colour and `alpha`.
   void replay(const DrawOp& op, float alpha, bool blend = true);
   // Draws the layers over the window with the renderer (where they are not composed).
   void composite();

@@ -45,6 +45,13 @@ void SdlShapeCache::update(int id, const ShapeImage& image, const uint32_t* argb
   SDL_UpdateTexture(slot.texture, nullptr, argb, image.width * static_cast<int>(sizeof(uint32_t)));
 }
 
+void SdlShapeCache::forget(int id) {
+  const auto found = slots_.find(id);
+  if (found == slots_.end()) return;
+  if (found->second.texture) SDL_DestroyTexture(found->second.texture);
+  slots_.erase(found);
+}
+
 void SdlShapeCache::copy(int id, const PixelRect& dst, float alpha, Look::Blend blend) const {
   draw(id, dst, blendMode(blend), static_cast<Uint8>(std::lround(alpha * 255)));
 }

@@ -24,6 +24,8 @@ class SdlShapeCache {
 
   // Image `id` now holds these pixels (0xAARRGGBB, straight alpha).
   void update(int id, const ShapeImage& image, const uint32_t* argb);
+  // Image `id` is gone: its texture is dropped.
+  void forget(int id);
   // Copies image `id` to `dst` (its own size) at `alpha`, blended by `blend`.
   void copy(int id, const PixelRect& dst, float alpha, Look::Blend blend) const;
   // Copies image `id` to `dst` as it is, its alpha too: no blending.

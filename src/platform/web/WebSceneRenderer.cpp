@@ -11,6 +11,7 @@ EM_JS(double, looppads_measure_text, (const char* text, int length, int pixels, 
       { return LoopPads.measureText(UTF8ToString(text, length), pixels, bold); });
 EM_JS(void, looppads_shape_image, (int id, const uint8_t* rgba, int width, int height),
       { LoopPads.shapeImage(id, rgba, width, height); });
+EM_JS(void, looppads_shape_gone, (int id), { LoopPads.shapeGone(id); });
 EM_JS(void, looppads_label_text, (int id, const char* text, int length),
       { LoopPads.labelText(id, UTF8ToString(text, length)); });
 EM_JS(void, looppads_clear, (int width, int height), { LoopPads.clear(width, height); });
@@ -26,8 +27,8 @@ EM_JS(void, looppads_draw_label,
       (int id, double x, double y, double width, double height, int pixels, int bold, int align,
        uint32_t color, int blend),
       { LoopPads.drawLabel(id, x, y, width, height, pixels, bold, align, color, blend); });
-EM_JS(void, looppads_draw_caret, (int x, int y, int width, int height, uint32_t color),
-      { LoopPads.drawCaret(x, y, width, height, color); });
+EM_JS(void, looppads_draw_rect, (int x, int y, int width, int height, uint32_t color, int blend),
+      { LoopPads.drawRect(x, y, width, height, color, blend); });
 EM_JS(void, looppads_begin_layer, (int id, int x, int y, int width, int height),
       { LoopPads.beginLayer(id, x, y, width, height); });
 EM_JS(void, looppads_end_layer, (), { LoopPads.endLayer(); });
@@ -90,7 +91,9 @@ void WebSceneRenderer::replay(const DrawOp& op) {
                           static_cast<int>(op.align), op.color, static_cast<int>(op.blend));
       break;
     case DrawOp::Kind::Caret:
-      looppads_draw_caret(op.bounds.x, op.bounds.y, op.bounds.w, op.bounds.h, op.color);
+    case DrawOp::Kind::Fill:
+      looppads_draw_rect(op.bounds.x, op.bounds.y, op.bounds.w, op.bounds.h, op.color,
+                         static_cast<int>(op.blend));
       break;
   }
 }
@@ -112,6 +115,10 @@ void WebSceneRenderer::shapeChanged(int id, const ShapeImage& image, const uint3
     rgba_[4 * i + 3] = static_cast<uint8_t>(p >> 24);
   }
   looppads_shape_image(id, rgba_.data(), image.width, image.height);
+}
+
+void WebSceneRenderer::shapeGone(int id) {
+  looppads_shape_gone(id);
 }
 
 void WebSceneRenderer::textChanged(int id, std::string_view text) {

@@ -23,8 +23,9 @@ class Scene;
 // frame where only live opacities change makes no canvas call either.
 //
 // A shape is one small canvas per image of the list, made again only when its pixels change;
-// drawing one is a single image copy at whole pixels with the opacity as its alpha. Labels are
-// set by the canvas in the shipped DejaVu faces, which also measure them.
+// drawing one is a single image copy at whole pixels with the opacity as its alpha. A fill is
+// one rectangle filled on the canvas, with no image. Labels are set by the canvas in the
+// shipped DejaVu faces, which also measure them.
 // Main thread. A steady frame reuses its lists and allocates nothing of its own.
 class WebSceneRenderer final : private DrawTarget {
  public:
@@ -37,6 +38,7 @@ class WebSceneRenderer final : private DrawTarget {
  private:
   float measure(std::string_view line, int pixels, bool bold) override;
   void shapeChanged(int id, const ShapeImage& image, const uint32_t* argb) override;
+  void shapeGone(int id) override;
   void textChanged(int id, std::string_view text) override;
   void replay(const DrawOp& op);
 

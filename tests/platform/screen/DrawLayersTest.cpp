@@ -33,6 +33,8 @@ struct ImageTarget final : DrawTarget {
     images[id] = {image.width, image.height,
                   std::vector<uint32_t>(argb, argb + image.width * image.height)};
   }
+  // An op naming an image that went finds none (images.at throws).
+  void shapeGone(int id) override { images.erase(id); }
   void textChanged(int, std::string_view) override {}
 };
 
@@ -182,14 +184,15 @@ struct Screens : AppHarness {
   ImageTarget target;
   LayeredReplay replay;
   const Letterbox view = Letterbox::fit(scene().width(), scene().height(), 1290, 800);
+  int64_t now = 0;  // the lists' clock
   explicit Screens(DrawList::Layers layers) {
     layered.setLayers(layers);
     flat.setLayers(DrawList::Layers::None);
   }
 
   bool update() {
-    flat.update(scene(), {10, 12, 20, 255}, view, nullptr, 0, target);
-    return layered.update(scene(), {10, 12, 20, 255}, view, nullptr, 0, target);
+    flat.update(scene(), {10, 12, 20, 255}, view, nullptr, now, target);
+    return layered.update(scene(), {10, 12, 20, 255}, view, nullptr, now, target);
   }
   // Pads 1 to 8 at levels of their own, meters and lit layers alike.
   void levels(float from, float step) {
@@ -219,6 +222,8 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
       {"levels loud", nothing, 0.6f, 0.09f, true},
       {"levels from silent to full", nothing, 0, 0.5f, true},
       {"the sound plays on", [](Screens& s) { s.renderLeft(2400); }, -1, 0, true},
+      // The pads that do not play leave the layers.
+      {"a second on", [](Screens& s) { s.now += DrawList::kQuietMs; }},
       {"keys shown", touch("showkeys")},
       {"volume view", touch("vcontrol")},
       {"volume view, levels", nothing, 0.3f, 0.11f, true},

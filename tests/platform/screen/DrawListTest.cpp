@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,15 @@ using testing_support::AppHarness;
 struct CountingTarget final : DrawTarget {
   int shapes = 0;
   int texts = 0;
+  std::set<int> kept;  // the images not gone
   float measure(std::string_view line, int pixels, bool) override {
     return 0.6f * static_cast<float>(pixels) * static_cast<float>(line.size());
   }
-  void shapeChanged(int, const ShapeImage&, const uint32_t*) override { ++shapes; }
+  void shapeChanged(int id, const ShapeImage&, const uint32_t*) override {
+    ++shapes;
+    kept.insert(id);
+  }
+  void shapeGone(int id) override { EXPECT_EQ(kept.erase(id), 1u) << "image " << id; }
   void textChanged(int, std::string_view) override { ++texts; }
 };
 
@@ -33,7 +39,17 @@ struct Listed : AppHarness {
   DrawList list;
   CountingTarget target;
   const Letterbox view = Letterbox::fit(scene().width(), scene().height(), 2400, 1080);
-  bool update() { return list.update(scene(), {10, 12, 20, 255}, view, nullptr, 0, target); }
+  bool update(int64_t nowMs = 0) {
+    return list.update(scene(), {10, 12, 20, 255}, view, nullptr, nowMs, target);
+  }
+  // The main op of kind `kind` that element `name` shows, if any.
+  const DrawOp* opOf(const std::string& name, DrawOp::Kind kind) {
+    const std::vector<const Element*>& order = scene().drawOrder();
+    const auto at = std::find(order.begin(), order.end(), &element(name)) - order.begin();
+    for (const DrawOp& op : list.ops())
+      if (op.order == at && op.kind == kind) return &op;
+    return nullptr;
+  }
 };
 
 bool covered(const std::vector<PixelRect>& damage, const PixelRect& r, const PixelRect& stage) {
@@ -160,6 +176,109 @@ TEST(DrawList, TheDamageHoldsEveryChangeAndNoMore) {
   for (const PixelRect& d : meters.list.damage()) EXPECT_EQ(d.clipped(pads), d);
 }
 
+// A plain rectangle is one colour over whole pixels, with no image: a skin over the whole screen
+// costs the backend a fill, and shows at any opacity as its colour mixed towards white.
+TEST(DrawList, APlainRectangleIsAFillWithoutAnImage) {
+  Listed h;
+  h.update();
+  const auto skin = [&] { return h.opOf("skingreen", DrawOp::Kind::Fill); };
+
+  // A hairline: its own colour at its opacity, blended over.
+  const DrawOp* rail = h.opOf("railTop", DrawOp::Kind::Fill);
+  ASSERT_NE(rail, nullptr);
+  EXPECT_EQ(rail->color, 0xffffff12u);
+  EXPECT_EQ(rail->blend, Look::Blend::Normal);
+  EXPECT_GE(rail->bounds.h, 1);
+
+  const int shapes = h.target.shapes;
+  h.touch("colorchange");
+  h.platform.frame();
+  ASSERT_TRUE(h.update());
+  ASSERT_NE(skin(), nullptr);
+  EXPECT_EQ(skin()->bounds, h.list.stage()) << "a skin covers the stage, edge to edge";
+  EXPECT_EQ(skin()->blend, Look::Blend::Multiply);
+  EXPECT_EQ(skin()->color, 0x7dffa0ffu);
+  EXPECT_EQ(h.target.shapes, shapes) << "a skin change rasterizes nothing";
+
+  // Half faded, #7dffa0 is halfway to white; fully faded it draws nothing.
+  h.element("skingreen").setOpacity(0.5);
+  h.update();
+  ASSERT_NE(skin(), nullptr);
+  EXPECT_EQ(skin()->color, 0xbeffd0ffu);
+  h.element("skingreen").setOpacity(0);
+  h.update();
+  EXPECT_EQ(skin(), nullptr);
+}
+
+// Elements drawn alike share one image: the volume view's 31 knobs, at a few places within a
+// pixel, are a few images. An image that no element shows or keeps any more is let go, so a
+// knob dragged through every place keeps at most two of its own.
+TEST(DrawList, ElementsDrawnAlikeShareAnImageThatGoesWithTheLast) {
+  Listed h;
+  h.touch("vcontrol");
+  h.platform.frame();
+  h.update();
+  std::set<int> knobs;
+  for (int n = 1; n <= 31; ++n) {
+    const DrawOp* op =
+        h.opOf(n == 1 ? "volume_mc" : "volume_mc" + std::to_string(n), DrawOp::Kind::Shape);
+    ASSERT_NE(op, nullptr) << "knob " << n;
+    knobs.insert(op->id);
+  }
+  EXPECT_LE(knobs.size(), 8u) << "31 knobs alike";
+  const size_t kept = h.target.kept.size();
+
+  Element& knob = h.element("volume_mc");
+  const double home = knob.y();
+  for (int step = 1; step <= 40; ++step) {
+    knob.setY(home + 0.37 * step);
+    h.update();
+  }
+  EXPECT_LE(h.target.kept.size(), kept + 2);
+  for (const DrawOp& op : h.list.ops()) {
+    if (op.kind != DrawOp::Kind::Shape) continue;
+    EXPECT_EQ(h.target.kept.count(op.id), 1u) << "op " << op.order << " names an image gone";
+  }
+}
+
+// The lit layer of a pad that does not play leaves the layers once it has shown nothing for a
+// while, its rectangle drawn on the main surface then; it is a layer again as soon as it shows.
+TEST(DrawList, ALiveShapeQuietForAWhileLeavesTheLayersUntilItShows) {
+  Listed h;
+  h.touchPad(3);
+  h.touch("vcontrol");
+  h.platform.frame();
+  h.element("g3").setOpacity(0.8);  // the volume view keeps what its pad's level was
+  const auto layerShowing = [&](const std::string& name) {
+    const DrawOp* op = nullptr;
+    for (const DrawLayer& layer : h.list.layers())
+      for (size_t k = layer.first; k < layer.first + layer.count; ++k) {
+        const std::vector<const Element*>& order = h.scene().drawOrder();
+        if (order[static_cast<size_t>(h.list.layerOps()[k].order)] == &h.element(name))
+          op = &h.list.layerOps()[k];
+      }
+    return op != nullptr;
+  };
+  h.update(0);
+  const size_t layers = h.list.layers().size();
+  EXPECT_TRUE(layerShowing("g5")) << "a quiet lit layer keeps its layer at first";
+  h.update(DrawList::kQuietMs - 1);
+  EXPECT_TRUE(h.list.damage().empty());
+
+  const Frame before(h.list);
+  EXPECT_TRUE(h.update(DrawList::kQuietMs));
+  expectDamageCovers(before, h.list, "gone quiet");
+  EXPECT_FALSE(layerShowing("g5"));
+  EXPECT_TRUE(layerShowing("g3")) << "a playing pad keeps its layer";
+  EXPECT_LT(h.list.layers().size(), layers / 2);
+
+  h.element("g5").setOpacity(0.5);
+  const Frame quiet(h.list);
+  EXPECT_TRUE(h.update(DrawList::kQuietMs + 20));
+  expectDamageCovers(quiet, h.list, "lit again");
+  EXPECT_TRUE(layerShowing("g5"));
+}
+
 // A stuttering knob flips between two places in the volume view: once it has been drawn at
 // both, each flip moves it with the pixels it has.
 TEST(DrawList, AShapeMovingBackAndForthIsRasterizedOnceAtEachPlace) {
@@ -187,13 +306,10 @@ struct ImageKeeper final : DrawTarget {
   int rasterized = 0;
   float measure(std::string_view, int, bool) override { return 0; }
   void shapeChanged(int id, const ShapeImage& image, const uint32_t*) override {
-    if (image.width == 0 || image.height == 0) {
-      images.erase(id);
-      return;
-    }
     ++rasterized;
     images[id] = {image.width, image.height};
   }
+  void shapeGone(int id) override { images.erase(id); }
   void textChanged(int, std::string_view) override {}
 };
 

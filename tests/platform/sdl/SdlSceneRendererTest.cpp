@@ -153,6 +153,7 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
       {"volume view", [&] { h.touch("vcontrol"); }},
       {"meters move in it", [&] { h.renderLeft(2400); }},
       {"skin 2", [&] { h.touch("colorchange"); }},
+      {"meters move under it", [&] { h.renderLeft(2400); }},
       {"stutter", [&] { h.touch("studderControl"); }},
       {"stop all", [&] { h.touch("stopper"); }},
       // The lit layers come back as they were: kept pixels, not drawn again.

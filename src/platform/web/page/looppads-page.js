@@ -437,11 +437,15 @@ var LoopPads = (() => {
     }
     // Read where they lie: the canvas copies them.
     const image = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 4 * width * height), width, height);
-    if (!shapes.has(id)) shapes.set(id, document.createElement('canvas'));
-    const picture = shapes.get(id);
+    let picture = shapes.get(id);
+    if (!picture) shapes.set(id, (picture = document.createElement('canvas')));
     picture.width = width;
     picture.height = height;
     picture.getContext('2d').putImageData(image, 0, 0);
+  }
+
+  function shapeGone(id) {
+    shapes.delete(id);
   }
 
   function labelText(id, text) {
@@ -654,9 +658,10 @@ var LoopPads = (() => {
     lines.forEach((line, i) => g.fillText(line, at, top + i * step + Math.round(pixels * ascent)));
   }
 
-  function drawCaret(x, y, width, height, color) {
+  // A caret, or a plain rectangle's fill (a multiplied one's colour is opaque).
+  function drawRect(x, y, width, height, color, blend) {
     drawing.globalAlpha = 1;
-    drawing.globalCompositeOperation = 'source-over';
+    drawing.globalCompositeOperation = blends[blend];
     drawing.fillStyle = rgba(color);
     drawing.fillRect(x, y, width, height);
   }
@@ -924,5 +929,5 @@ var LoopPads = (() => {
     };
   }
 
-  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawCaret, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress, midiOffered, openMidi, midiSend };
+  return { loadSounds, fail, openAudio, sendState, closeAudio, shapeImage, shapeGone, labelText, measureText, safeInset, clear, beginAreas, addArea, clipAreas, endAreas, showMain, beginLayer, endLayer, showLayer, endLayers, drawShape, drawLabel, drawRect, setHandCursor, onAndroid, openAddress, keepAwake, focusKeys, blurKeys, showEnded, audioFrames, shareLink, pageAddress, midiOffered, openMidi, midiSend };
 })();
