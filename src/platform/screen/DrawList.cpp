@@ -50,21 +50,21 @@ uint32_t multiplied(Color c, double opacity) {
   return mix(c.r) << 24 | mix(c.g) << 16 | mix(c.b) << 8 | 0xffu;
 }
 
-// How lift() places an op of the frame.
+// How placeLayers() places an op of the frame.
 enum Place : uint8_t {
   kMain,
   kDropped,    // a shape at opacity 0 on the main surface: it would draw nothing
   kCandidate,  // may go on layers; decided later
   kTop,        // a layer of its own over everything
-  kCut,        // a layer of its own over its rectangle cut out of the main surface
-  kInCut,      // a layer of its own among the runs over the cut whose rectangle holds it
+  kCutout,     // a layer of its own over its rectangle cut out of the main surface
+  kInCutout,   // a layer of its own among the overlays over the cutout whose rectangle holds it
 };
 
 bool inside(const PixelRect& a, const PixelRect& b) {
   return a.x >= b.x && a.y >= b.y && a.x + a.w <= b.x + b.w && a.y + a.h <= b.y + b.h;
 }
 
-bool liftable(const DrawOp& op) {
+bool mayBeLayered(const DrawOp& op) {
   return op.live && op.kind == DrawOp::Kind::Shape && op.blend != Look::Blend::Multiply;
 }
 
@@ -109,7 +109,7 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
   if (order != order_) {
     order_ = order;
     quietSince_.assign(order_.size(), kNever);
-    quietAtLift_.assign(order_.size(), 0);
+    quietAtPlacing_.assign(order_.size(), 0);
   }
   now_ = nowMs;
 
@@ -132,23 +132,24 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
 
   // A whole repaint draws every layer again too.
   if (whole_) drawn_.clear();
-  lift();
+  placeLayers();
   damage_.clear();
   repaintWhole_ = whole_;
   if (whole_) {
     damage_.add(stage_, stage_);
   } else {
     findDamage();
-    // Where a cut comes or goes, the main surface shows other ops.
-    for (const Cut& c : lastCuts_)
-      if (std::find(cuts_.begin(), cuts_.end(), c) == cuts_.end()) damage_.add(c.rect, stage_);
-    for (const Cut& c : cuts_)
-      if (std::find(lastCuts_.begin(), lastCuts_.end(), c) == lastCuts_.end())
+    // Where a cutout comes or goes, the main surface shows other ops.
+    for (const Cutout& c : lastCutouts_)
+      if (std::find(cutouts_.begin(), cutouts_.end(), c) == cutouts_.end())
+        damage_.add(c.rect, stage_);
+    for (const Cutout& c : cutouts_)
+      if (std::find(lastCutouts_.begin(), lastCutouts_.end(), c) == lastCutouts_.end())
         damage_.add(c.rect, stage_);
   }
   findAreas();
   std::swap(ops_, next_);
-  lastCuts_ = cuts_;
+  lastCutouts_ = cutouts_;
   const bool moved = layersMoved();
   lastLayers_ = layers_;
   whole_ = false;
@@ -167,8 +168,24 @@ bool DrawList::quiet(const DrawOp& op) const {
   return op.live && op.alpha <= 0 && since != kNever && now_ - since >= kQuietMs;
 }
 
-void DrawList::lift() {
-  bool quieter = false;  // a live shape went quiet, or showed again, since the last lift
+void DrawList::placeLayers() {
+  const bool quieter = noteQuiet();
+  // A frame where only live opacities changed keeps the last one's places and layers.
+  if (!whole_ && !quieter && sameButLiveAlphas(all_, lastAll_)) {
+    keepPlaces();
+    lastAll_ = all_;
+    return;
+  }
+  lastAll_ = all_;
+  markCandidates();
+  findTops();
+  findCutouts();
+  listMainOps();
+  listLayers();
+}
+
+bool DrawList::noteQuiet() {
+  bool quieter = false;  // a live shape went quiet, or showed again, since the last placing
   for (const DrawOp& op : all_) {
     if (!op.live) continue;
     int64_t& since = quietSince_[static_cast<size_t>(op.order)];
@@ -176,131 +193,148 @@ void DrawList::lift() {
       since = kNever;
     else if (since == kNever)
       since = now_;
-    quieter = quieter || quiet(op) != (quietAtLift_[static_cast<size_t>(op.order)] != 0);
+    quieter = quieter || quiet(op) != (quietAtPlacing_[static_cast<size_t>(op.order)] != 0);
   }
-  // A frame where only live opacities changed keeps the last one's places and layers.
-  if (!whole_ && !quieter && sameButLiveAlphas(all_, lastAll_)) {
-    next_.clear();
-    for (size_t i = 0; i < all_.size(); ++i)
-      if (lifted_[i] == kMain) next_.push_back(all_[i]);
-    for (size_t k = 0; k < layers_.size(); ++k) {
-      layers_[k].changed = false;
-      if (layerElement_[k] != kNoElement) layers_[k].alpha = all_[layerElement_[k]].alpha;
-    }
-    lastAll_ = all_;
-    return;
-  }
-  lastAll_ = all_;
+  return quieter;
+}
+
+void DrawList::keepPlaces() {
   next_.clear();
-  cuts_.clear();
+  for (size_t i = 0; i < all_.size(); ++i)
+    if (placement_[i] == kMain) next_.push_back(all_[i]);
+  for (size_t k = 0; k < layers_.size(); ++k) {
+    layers_[k].changed = false;
+    if (layerElement_[k] != kNoElement) layers_[k].alpha = all_[layerElement_[k]].alpha;
+  }
+}
+
+void DrawList::markCandidates() {
+  next_.clear();
+  cutouts_.clear();
   layers_.clear();
   layerElement_.clear();
   layerOps_.clear();
   const size_t n = all_.size();
-  lifted_.assign(n, kMain);
+  placement_.assign(n, kMain);
   for (size_t i = 0; i < n; ++i) {
-    if (all_[i].live) quietAtLift_[static_cast<size_t>(all_[i].order)] = quiet(all_[i]);
-    if (lifting_ != Layers::None && liftable(all_[i]) && !quiet(all_[i]) &&
+    if (all_[i].live) quietAtPlacing_[static_cast<size_t>(all_[i].order)] = quiet(all_[i]);
+    if (layerMode_ != Layers::None && mayBeLayered(all_[i]) && !quiet(all_[i]) &&
         !all_[i].bounds.clipped(stage_).empty())
-      lifted_[i] = kCandidate;
+      placement_[i] = kCandidate;
     else if (!shows(all_[i]))
-      lifted_[i] = kDropped;
+      placement_[i] = kDropped;
   }
+}
+
+void DrawList::findTops() {
+  const size_t n = all_.size();
   // Tops, from the last op down: every later op that meets one is a top too, drawn after it.
   for (size_t i = n; i-- > 0;) {
-    if (lifted_[i] != kCandidate) continue;
+    if (placement_[i] != kCandidate) continue;
     bool top = true;
     for (size_t j = i + 1; j < n && top; ++j)
-      top = lifted_[j] == kTop || lifted_[j] == kDropped ||
+      top = placement_[j] == kTop || placement_[j] == kDropped ||
             !all_[j].bounds.intersects(all_[i].bounds);
-    if (top) lifted_[i] = kTop;
+    if (top) placement_[i] = kTop;
   }
-  // Cuts, bottom first; a candidate that cannot be one stays on the main surface.
+}
+
+void DrawList::findCutouts() {
+  const size_t n = all_.size();
+  // Cutouts, bottom first; a candidate that cannot be one stays on the main surface.
   for (size_t i = 0; i < n; ++i) {
-    if (lifted_[i] != kCandidate) continue;
-    if (lifting_ != Layers::All) {
-      lifted_[i] = shows(all_[i]) ? kMain : kDropped;
+    if (placement_[i] != kCandidate) continue;
+    if (layerMode_ != Layers::All) {
+      placement_[i] = shows(all_[i]) ? kMain : kDropped;
       continue;
     }
     const PixelRect r = all_[i].bounds.clipped(stage_);
     bool fits = true;
-    for (const Cut& c : cuts_) fits = fits && !c.rect.intersects(r);
-    int runs = 0;
-    bool apart = true;  // the next op over it starts a run
+    for (const Cutout& c : cutouts_) fits = fits && !c.rect.intersects(r);
+    int overlays = 0;
+    bool apart = true;  // the next op over it starts an overlay
     Look::Blend blend{};
     for (size_t j = i + 1; j < n && fits; ++j) {
       if (!all_[j].bounds.intersects(r)) continue;
-      // A later candidate within it is a run of its own, at its opacity; one that reaches out
-      // of it cannot be a cut (the two would meet): it stays a main op.
-      const bool within = lifted_[j] == kCandidate && inside(all_[j].bounds, r);
-      const bool main = lifted_[j] == kMain || (lifted_[j] == kCandidate && shows(all_[j]));
+      // A later candidate within it is an overlay of its own, at its opacity; one that reaches out
+      // of it cannot be a cutout (the two would meet): it stays a main op.
+      const bool within = placement_[j] == kCandidate && inside(all_[j].bounds, r);
+      const bool main = placement_[j] == kMain || (placement_[j] == kCandidate && shows(all_[j]));
       if (!within && !main) continue;
-      if (within || apart || all_[j].blend != blend) ++runs;
+      if (within || apart || all_[j].blend != blend) ++overlays;
       apart = within;
       blend = all_[j].blend;
-      fits = runs <= kRuns;
+      fits = overlays <= kOverlays;
     }
     if (fits) {
-      lifted_[i] = kCut;
-      cuts_.push_back({r, key(all_[i]), i, 0});
+      placement_[i] = kCutout;
+      cutouts_.push_back({r, key(all_[i]), i, 0});
       for (size_t j = i + 1; j < n; ++j)
-        if (lifted_[j] == kCandidate && inside(all_[j].bounds, r)) lifted_[j] = kInCut;
+        if (placement_[j] == kCandidate && inside(all_[j].bounds, r)) placement_[j] = kInCutout;
     } else {
-      lifted_[i] = shows(all_[i]) ? kMain : kDropped;
+      placement_[i] = shows(all_[i]) ? kMain : kDropped;
     }
   }
+}
 
-  // The main ops, and for each cut how many of them lie under it.
+void DrawList::listMainOps() {
+  const size_t n = all_.size();
+  // The main ops, and for each cutout how many of them lie under it.
   size_t c = 0;
   for (size_t i = 0; i < n; ++i) {
-    if (c < cuts_.size() && cuts_[c].at == i) cuts_[c++].below = next_.size();
-    if (lifted_[i] == kMain) next_.push_back(all_[i]);
+    if (c < cutouts_.size() && cutouts_[c].at == i) cutouts_[c++].below = next_.size();
+    if (placement_[i] == kMain) next_.push_back(all_[i]);
   }
-  // The layers: each cut's element and the runs over it, then the tops.
-  const auto layerId = [](const DrawOp& op) { return op.order * (kRuns + 1); };
-  for (const Cut& cut : cuts_) {
-    const DrawOp& element = all_[cut.at];
+}
+
+void DrawList::listLayers() {
+  const size_t n = all_.size();
+  // The layers: each cutout's element and the overlays over it, then the tops.
+  const auto layerId = [](const DrawOp& op) { return op.order * (kOverlays + 1); };
+  for (const Cutout& cutout : cutouts_) {
+    const DrawOp& element = all_[cutout.at];
     const int id = layerId(element);
     size_t from = layerOps_.size();
     layerOps_.push_back(element);
     layerOps_.back().alpha = 1;
-    addLayer(id, cut.rect, element.alpha, element.blend, from, cut.at);
-    int run = 0;
+    addLayer(id, cutout.rect, element.alpha, element.blend, from, cutout.at);
+    int overlay = 0;
     from = layerOps_.size();
     Look::Blend blend{};
-    const auto endRun = [&] {
-      if (layerOps_.size() > from) addLayer(id + ++run, cut.rect, 1, blend, from, kNoElement);
+    const auto endOverlay = [&] {
+      if (layerOps_.size() > from)
+        addLayer(id + ++overlay, cutout.rect, 1, blend, from, kNoElement);
       from = layerOps_.size();
     };
-    for (size_t j = cut.at + 1; j < n; ++j) {
+    for (size_t j = cutout.at + 1; j < n; ++j) {
       const DrawOp& op = all_[j];
-      if (lifted_[j] == kInCut && inside(op.bounds, cut.rect)) {
-        endRun();
+      if (placement_[j] == kInCutout && inside(op.bounds, cutout.rect)) {
+        endOverlay();
         layerOps_.push_back(op);
         layerOps_.back().alpha = 1;
-        addLayer(id + ++run, op.bounds, op.alpha, op.blend, from, j);
+        addLayer(id + ++overlay, op.bounds, op.alpha, op.blend, from, j);
         from = layerOps_.size();
         continue;
       }
-      if (lifted_[j] != kMain || !op.bounds.intersects(cut.rect)) continue;
-      if (layerOps_.size() > from && op.blend != blend) endRun();
+      if (placement_[j] != kMain || !op.bounds.intersects(cutout.rect)) continue;
+      if (layerOps_.size() > from && op.blend != blend) endOverlay();
       blend = op.blend;
       layerOps_.push_back(op);
     }
-    endRun();
+    endOverlay();
   }
   for (size_t i = 0; i < n; ++i) {
-    if (lifted_[i] != kTop) continue;
+    if (placement_[i] != kTop) continue;
     const size_t first = layerOps_.size();
     layerOps_.push_back(all_[i]);
     layerOps_.back().alpha = 1;
-    addLayer(layerId(all_[i]), all_[i].bounds.clipped(stage_), all_[i].alpha, all_[i].blend,
-             first, i);
+    addLayer(layerId(all_[i]), all_[i].bounds.clipped(stage_), all_[i].alpha, all_[i].blend, first,
+             i);
   }
 }
 
-void DrawList::addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend,
-                        size_t first, size_t element) {
+void DrawList::addLayer(int id, const PixelRect& rect, float alpha, Look::Blend blend, size_t first,
+                        size_t element) {
   DrawLayer layer{id, rect, alpha, blend, false, first, layerOps_.size() - first};
   Drawn& drawn = drawn_[id];
   const auto from = layerOps_.begin() + static_cast<std::ptrdiff_t>(first);
@@ -330,21 +364,22 @@ void DrawList::findAreas() {
   areas_.clear();
   for (const PixelRect& d : damage_.rects()) {
     pieces_.assign(1, d);
-    for (const Cut& cut : cuts_) {
+    for (const Cutout& cutout : cutouts_) {
       rest_.clear();
       for (const PixelRect& p : pieces_) {
-        const PixelRect in = p.clipped(cut.rect);
+        const PixelRect in = p.clipped(cutout.rect);
         if (in.empty()) {
           rest_.push_back(p);
           continue;
         }
-        areas_.push_back({in, cut.below});
-        // What lies around the cut: above, below, then left and right of it.
+        areas_.push_back({in, cutout.below});
+        // What lies around the cutout: above, below, then left and right of it.
         if (in.y > p.y) rest_.push_back({p.x, p.y, p.w, in.y - p.y});
         if (in.bottom() < p.bottom())
           rest_.push_back({p.x, in.bottom(), p.w, p.bottom() - in.bottom()});
         if (in.x > p.x) rest_.push_back({p.x, in.y, in.x - p.x, in.h});
-        if (in.right() < p.right()) rest_.push_back({in.right(), in.y, p.right() - in.right(), in.h});
+        if (in.right() < p.right())
+          rest_.push_back({in.right(), in.y, p.right() - in.right(), in.h});
       }
       std::swap(pieces_, rest_);
     }
@@ -353,11 +388,11 @@ void DrawList::findAreas() {
 }
 
 void DrawList::findDamage() {
-  // Within a cut, the main surface shows only the ops under it: one over it that lies inside it
-  // shows there on a layer alone (a knob moving over a lit pad). A cut that comes or goes is
+  // Within a cutout, the main surface shows only the ops under it: one over it that lies inside it
+  // shows there on a layer alone (a knob moving over a lit pad). A cutout that comes or goes is
   // damaged whole below.
   const auto add = [this](const DrawOp& op) {
-    for (const Cut& c : cuts_)
+    for (const Cutout& c : cutouts_)
       if (key(op) > c.key && inside(op.bounds, c.rect)) return;
     damage_.add(op.bounds, stage_);
   };
@@ -404,12 +439,13 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     op.order = order;
     op.blend = look.blend;
     const Color fill = selected ? look.selectedFill : look.fill;
-    op.color = look.blend == Look::Blend::Multiply ? multiplied(fill, opacity) : pack(fill, opacity);
+    op.color =
+        look.blend == Look::Blend::Multiply ? multiplied(fill, opacity) : pack(fill, opacity);
     const int left = pixel(x), top = pixel(y);
     op.bounds = {left, top, width > 0 ? std::max(1, pixel(x + width) - left) : 0,
                  height > 0 ? std::max(1, pixel(y + height) - top) : 0};
-    const bool shows = look.blend == Look::Blend::Multiply ? op.color != 0xffffffffu
-                                                           : (op.color & 0xff) != 0;
+    const bool shows =
+        look.blend == Look::Blend::Multiply ? op.color != 0xffffffffu : (op.color & 0xff) != 0;
     if (!op.bounds.empty() && shows) all_.push_back(op);
   } else if (look.shape != Look::Shape::None) {
     const Shape& s = shape(element, x, y, width, height, scale, target, between);
@@ -467,7 +503,8 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     const int margin = 1 + static_cast<int>(std::ceil(pixels * 0.2f));
     op.bounds = {static_cast<int>(std::floor(textLeft)) - margin,
                  static_cast<int>(std::floor(textTop)) - margin,
-                 static_cast<int>(std::ceil(textWidth)) + 2 * margin, lineStep * lines + 2 * margin};
+                 static_cast<int>(std::ceil(textWidth)) + 2 * margin,
+                 lineStep * lines + 2 * margin};
     op.x = x;
     op.y = y;
     op.width = width;
@@ -484,17 +521,17 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
     DrawOp op;
     op.kind = DrawOp::Kind::Caret;
     op.order = order;
-    op.bounds = {pixel(textLeft + textWidth), pixel(y + (height - static_cast<float>(lineStep)) / 2),
-                 std::max(1, pixels / 12), lineStep};
+    op.bounds = {pixel(textLeft + textWidth),
+                 pixel(y + (height - static_cast<float>(lineStep)) / 2), std::max(1, pixels / 12),
+                 lineStep};
     op.color = color;
     all_.push_back(op);
   }
 }
 
-const DrawList::Shape& DrawList::shape(const Element& element, float x, float y,
-                                                    float width, float height, float scale,
-                                                    DrawTarget& target,
-                                                    const std::function<void()>& between) {
+const DrawList::Shape& DrawList::shape(const Element& element, float x, float y, float width,
+                                       float height, float scale, DrawTarget& target,
+                                       const std::function<void()>& between) {
   const Look& look = element.look();
   const bool selected = element.kind() == ElementKind::Radio && element.selected();
   const ShapeParams params = shapeParams(look, selected ? look.selectedFill : look.fill,
@@ -553,8 +590,8 @@ void DrawList::release(Shape* shape, DrawTarget& target) {
 size_t DrawList::ParamsHash::operator()(const ShapeParams& p) const {
   size_t h = static_cast<size_t>(p.shape);
   const auto mix = [&h](size_t v) { h = (h ^ v) * 0x100000001b3ull; };
-  for (float v : {p.width, p.height, p.offsetX, p.offsetY, p.radius, p.strokeWidth, p.glowRadius,
-                  p.opacity})
+  for (float v :
+       {p.width, p.height, p.offsetX, p.offsetY, p.radius, p.strokeWidth, p.glowRadius, p.opacity})
     mix(std::hash<float>{}(v));
   for (uint32_t v : {p.fill, p.fillBottom, p.stroke, p.glow}) mix(v);
   mix(p.multiply);

@@ -104,14 +104,14 @@ class DrawTarget {
 //   opacity, above everything else (the level meters);
 // - otherwise its rectangle R is cut out of the main surface above it: there the main surface
 //   shows only the ops under it, the element is a layer of its own at its opacity over them,
-//   and the ops over it within R follow as layers at full opacity, one per run of ops of one
-//   blend (at most kRuns), so that the compositing sees every add and multiply in its place
+//   and the ops over it within R follow as layers at full opacity, one overlay per run of ops of
+//   one blend (at most kOverlays), so that the compositing sees every add and multiply in its place
 //   (a lit layer under its pad's glow, number and tag); such a live element within R that is
-//   no layer of its own yet is a run of its own, at its opacity (a meter under a skin). Its R
+//   no layer of its own yet is an overlay of its own, at its opacity (a meter under a skin). Its R
 //   may meet no other such R.
 // Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
 // its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
-// no layer again; one that has shown nothing for kQuietMs leaves the layers, with the runs over
+// no layer again; one that has shown nothing for kQuietMs leaves the layers, with the overlays over
 // it, until it shows again (the lit layers of the pads that do not play: fewer layers for the
 // compositor, at the cost of drawing a pad's rectangle when it goes quiet or lights up).
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
@@ -133,17 +133,17 @@ class DrawList {
   // The element whose label string `id` is, if any. A search: for messages, not for frames.
   const Element* textElement(int id) const;
   // Which live elements go on layers: None (every op is a main op); Top, those over everything
-  // only, for a backend that shows a layer by drawing its pixels (a cut costs it about what
-  // drawing its rectangle again does); All (the default), cuts too, for one whose compositor
+  // only, for a backend that shows a layer by drawing its pixels (a cutout costs it about what
+  // drawing its rectangle again does); All (the default), cutouts too, for one whose compositor
   // shows layers at no cost to it.
   enum class Layers { None, Top, All };
   void setLayers(Layers layers) {
-    lifting_ = layers;
+    layerMode_ = layers;
     whole_ = true;
   }
-  // Runs of ops over a layered element that may follow it as layers of their own: enough for a
-  // lit pad's glow, labels, meter, slider with its lit ring, and a skin over them all.
-  static constexpr int kRuns = 7;
+  // Overlays: runs of ops over a layered element that may follow it as layers of their own: enough
+  // for a lit pad's glow, labels, meter, slider with its lit ring, and a skin over them all.
+  static constexpr int kOverlays = 7;
   // How long a live element shows nothing before it leaves the layers: longer than the quiet
   // between two beats of a loop.
   static constexpr int64_t kQuietMs = 1000;
@@ -155,8 +155,8 @@ class DrawList {
   const std::vector<DrawOp>& ops() const { return ops_; }
   // What changed on the main surface: when whole(), the output is cleared to black first and
   // damage() is the stage; otherwise damage() holds the rectangles that changed, within the
-  // stage (an op over a cut's element that lies inside the cut shows on layers alone, so it
-  // changes nothing there). areas() is the same pixels cut to say which ops each part shows.
+  // stage (an op over a cutout's element that lies inside the cutout shows on layers alone, so it
+  // changes nothing there). areas() is the same pixels cutout to say which ops each part shows.
   bool whole() const { return repaintWhole_; }
   const std::vector<PixelRect>& damage() const { return damage_.rects(); }
   const std::vector<DrawArea>& areas() const { return areas_; }
@@ -212,12 +212,14 @@ class DrawList {
   void release(Shape* shape, DrawTarget& target);
   Text& text(const Element& element, const std::string& text, DrawTarget& target);
   // A layered element with ops over it: R, and the key of its op.
-  struct Cut {
+  struct Cutout {
     PixelRect rect;
     int key = 0;
     size_t at = 0;     // its op in all_
     size_t below = 0;  // main ops under it
-    friend bool operator==(const Cut& a, const Cut& b) { return a.rect == b.rect && a.key == b.key; }
+    friend bool operator==(const Cutout& a, const Cutout& b) {
+      return a.rect == b.rect && a.key == b.key;
+    }
   };
   // What a layer last drew, by id.
   struct Drawn {
@@ -226,7 +228,22 @@ class DrawList {
     std::vector<DrawOp> ops;
   };
 
-  void lift();
+  // Places this frame's ops on the main surface and the layers (see the class comment).
+  void placeLayers();
+  // Notes which live shapes show nothing for a while; true where that changed since the last.
+  bool noteQuiet();
+  // A frame where only live opacities changed: the last frame's places, at the new opacities.
+  void keepPlaces();
+  // Which ops may leave the main surface for a layer, and which show nothing at all.
+  void markCandidates();
+  // Candidates that nothing but other tops meets: layers of their own over everything.
+  void findTops();
+  // Candidates with ops over them whose rectangle can be cut out of the main surface.
+  void findCutouts();
+  // The main ops, and how many lie under each cutout.
+  void listMainOps();
+  // The layers: each cutout's element and the overlays over it, then the tops.
+  void listLayers();
   // Whether live op `op` has shown nothing for kQuietMs (see quietSince_).
   bool quiet(const DrawOp& op) const;
   // Adds the layer of layerOps_ from `first` on; `element`: the op of all_ whose opacity it
@@ -246,22 +263,22 @@ class DrawList {
   std::vector<uint32_t> argb_;  // scratch for rasterizing
   uint64_t rasterized_ = 0;     // pixels since `between` last ran
 
-  std::vector<DrawOp> all_, lastAll_;  // this frame's ops before lifting, and the last's
-  std::vector<DrawOp> ops_, next_;   // the main ops shown, and this frame's
-  std::vector<uint8_t> lifted_;      // per op of all_: how it was placed (see lift())
-  std::vector<Cut> cuts_, lastCuts_;
+  std::vector<DrawOp> all_, lastAll_;  // this frame's ops before placing, and the last's
+  std::vector<DrawOp> ops_, next_;     // the main ops shown, and this frame's
+  std::vector<uint8_t> placement_;     // per op of all_: how it was placed (see placeLayers())
+  std::vector<Cutout> cutouts_, lastCutouts_;
   std::vector<DrawLayer> layers_, lastLayers_;
   std::vector<size_t> layerElement_;  // per layer: see addLayer
   std::vector<DrawOp> layerOps_;
   std::unordered_map<int, Drawn> drawn_;
   std::vector<DrawArea> areas_;
   std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
-  Layers lifting_ = Layers::All;
+  Layers layerMode_ = Layers::All;
   // Per element in the drawing order: since when its live shape has shown nothing (kNever while
-  // it shows), and whether the last lift() took it as quiet.
+  // it shows), and whether the last placeLayers() took it as quiet.
   static constexpr int64_t kNever = INT64_MIN;
   std::vector<int64_t> quietSince_;
-  std::vector<uint8_t> quietAtLift_;
+  std::vector<uint8_t> quietAtPlacing_;
   int64_t now_ = 0;
   DirtyRegion damage_;
   bool whole_ = true;  // the next frame repaints everything

@@ -48,7 +48,7 @@ SdlSceneRenderer::SdlSceneRenderer(SDL_Renderer* renderer, SdlFonts& fonts)
       text_(renderer, fonts) {
   // Over the canvas's copy the layers are drawn by the renderer at every present: those over
   // everything (a few small meters) cost less so than drawing again what lies under them; cuts
-  // would not. Into the window's surface they are composed by SoftLayers, cuts too, which is
+  // would not. Into the window's surface they are composed by SoftLayers, cutouts too, which is
   // what lets a live opacity change without drawing; a surface it cannot write has every live
   // element drawn again in place like any other.
   if (composed_)

@@ -26,7 +26,7 @@ class SdlFonts;
 // depends on the renderer:
 // - SDL's software renderer for a window draws straight into the window's surface, which keeps
 //   its pixels from frame to frame; presenting sends only the rectangles that changed to the
-//   screen. The live elements go on layers there, cuts too (DrawList::Layers::All): each layer's
+//   screen. The live elements go on layers there, cutouts too (DrawList::Layers::All): each layer's
 //   ops are drawn apart once, when they change, and SoftLayers composes them over the main
 //   surface into the window's surface wherever a layer or what lies under it changed, so a live
 //   opacity (a lit pad following its sound) costs a blend of kept pixels and no drawing. A

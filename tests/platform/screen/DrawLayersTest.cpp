@@ -277,7 +277,7 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DrawLayers,
                          testing::Values(DrawList::Layers::All, DrawList::Layers::Top),
                          [](const testing::TestParamInfo<DrawList::Layers>& kind) {
-                           return kind.param == DrawList::Layers::All ? "CutsToo" : "OverAllOnly";
+                           return kind.param == DrawList::Layers::All ? "CutoutsToo" : "OverAllOnly";
                          });
 
 }  // namespace
