@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/soundfile/SoundFolder.h"
+#include "platform/backends/soundfile/SoundFolder.h"
 #include "support/AppHarness.h"
 
 namespace pads {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/App.h"
-#include "platform/audio/BusLeveller.h"
-#include "platform/audio/Limiter.h"
-#include "platform/soundfile/SoundFolder.h"
+#include "platform/shared/audio/BusLeveller.h"
+#include "platform/shared/audio/Limiter.h"
+#include "platform/backends/soundfile/SoundFolder.h"
 
 namespace pads {
 namespace {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "MixerWorkload.h"
-#include "platform/audio/MixKernel.h"
-#include "platform/audio/Mixer.h"
-#include "platform/audio/Sound.h"
+#include "platform/shared/audio/MixKernel.h"
+#include "platform/shared/audio/Mixer.h"
+#include "platform/shared/audio/Sound.h"
 
 namespace pads {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/Mixer.h"
-#include "platform/audio/Sound.h"
+#include "platform/shared/audio/Mixer.h"
+#include "platform/shared/audio/Sound.h"
 
 namespace pads::bench {
 

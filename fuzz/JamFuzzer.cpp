@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/Pad.h"
+#include "pads/Pad.h"
 #include "jam/JamLink.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "app/App.h"
-#include "platform/AssetError.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/scene/LayoutLoader.h"
+#include "platform/ports/AssetError.h"
+#include "platform/backends/headless/HeadlessPlatform.h"
+#include "platform/shared/scene/LayoutLoader.h"
 
 namespace {
 

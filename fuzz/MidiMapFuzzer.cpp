@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/AssetError.h"
-#include "platform/midi/MidiMap.h"
+#include "platform/ports/AssetError.h"
+#include "platform/shared/midi/MidiMap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/App.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/midi/MidiMap.h"
-#include "platform/scene/LayoutLoader.h"
+#include "platform/backends/headless/HeadlessPlatform.h"
+#include "platform/shared/midi/MidiMap.h"
+#include "platform/shared/scene/LayoutLoader.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <span>
 #include <vector>
 
-#include "platform/audio/MixEngine.h"
-#include "platform/audio/MixState.h"
-#include "platform/audio/MixWire.h"
-#include "platform/audio/SoundLibrary.h"
-#include "platform/audio/VoiceReadings.h"
+#include "platform/shared/audio/MixEngine.h"
+#include "platform/shared/audio/MixState.h"
+#include "platform/shared/audio/MixWire.h"
+#include "platform/shared/audio/SoundLibrary.h"
+#include "platform/shared/audio/VoiceReadings.h"
 
 namespace {
 

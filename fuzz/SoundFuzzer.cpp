@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "platform/AssetError.h"
-#include "platform/soundfile/SoundLoader.h"
+#include "platform/ports/AssetError.h"
+#include "platform/backends/soundfile/SoundLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {

@@ -23,12 +23,12 @@
 
 #include "BuildSettings.h"
 #include "app/App.h"
-#include "platform/AssetError.h"
-#include "platform/midi/MidiMap.h"
-#include "platform/scene/LayoutLoader.h"
-#include "platform/sdl/ExitWatch.h"
-#include "platform/sdl/SdlPlatform.h"
-#include "platform/soundfile/SoundFolderLoader.h"
+#include "platform/ports/AssetError.h"
+#include "platform/shared/midi/MidiMap.h"
+#include "platform/shared/scene/LayoutLoader.h"
+#include "platform/backends/sdl/ExitWatch.h"
+#include "platform/backends/sdl/SdlPlatform.h"
+#include "platform/backends/soundfile/SoundFolderLoader.h"
 
 namespace {
 

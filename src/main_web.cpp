@@ -17,13 +17,13 @@
 
 #include "BuildSettings.h"
 #include "app/App.h"
-#include "platform/AssetError.h"
-#include "platform/audio/Mixer.h"
-#include "platform/midi/MidiMap.h"
-#include "platform/scene/LayoutLoader.h"
-#include "platform/scene/Scene.h"
-#include "platform/screen/Letterbox.h"
-#include "platform/web/WebPlatform.h"
+#include "platform/ports/AssetError.h"
+#include "platform/shared/audio/Mixer.h"
+#include "platform/shared/midi/MidiMap.h"
+#include "platform/shared/scene/LayoutLoader.h"
+#include "platform/shared/scene/Scene.h"
+#include "platform/shared/screen/Letterbox.h"
+#include "platform/backends/web/WebPlatform.h"
 
 EM_JS(void, looppads_load_sounds, (const char* names, int voices, const char* order), {
   LoopPads.loadSounds(UTF8ToString(names).split(" "), voices, UTF8ToString(order).split(" ").map(Number));

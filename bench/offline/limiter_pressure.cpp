@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/BusLeveller.h"
-#include "platform/audio/Limiter.h"
-#include "platform/soundfile/SoundFolder.h"
+#include "platform/shared/audio/BusLeveller.h"
+#include "platform/shared/audio/Limiter.h"
+#include "platform/backends/soundfile/SoundFolder.h"
 
 using namespace pads;
 

@@ -5,10 +5,10 @@
 
 #include "BuildSettings.h"
 #include "composer/PadParts.h"
-#include "platform/Clock.h"
-#include "platform/audio/Mixer.h"
-#include "platform/SystemServices.h"
-#include "platform/scene/Scene.h"
+#include "platform/ports/Clock.h"
+#include "platform/shared/audio/Mixer.h"
+#include "platform/ports/SystemServices.h"
+#include "platform/shared/scene/Scene.h"
 
 namespace pads {
 

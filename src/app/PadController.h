@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "controls/VolumeView.h"
-#include "engine/PadBank.h"
-#include "platform/midi/MidiMap.h"
-#include "platform/midi/MidiPort.h"
+#include "pads/PadBank.h"
+#include "platform/shared/midi/MidiMap.h"
+#include "platform/shared/midi/MidiPort.h"
 
 namespace pads {
 

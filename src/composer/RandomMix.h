@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "composer/Random.h"
-#include "engine/PadBank.h"
+#include "pads/PadBank.h"
 
 namespace pads {
 

@@ -7,9 +7,9 @@
 
 #include "composer/Random.h"
 #include "controls/ColourSkins.h"
-#include "engine/PadBank.h"
-#include "platform/DebugLog.h"
-#include "platform/time/Scheduler.h"
+#include "pads/PadBank.h"
+#include "platform/ports/DebugLog.h"
+#include "platform/shared/time/Scheduler.h"
 
 namespace pads {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/scene/Scene.h"
+#include "platform/shared/scene/Scene.h"
 
 namespace pads {
 

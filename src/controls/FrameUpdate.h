@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/PadBank.h"
+#include "pads/PadBank.h"
 
 namespace pads {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PadBank.h"
+#include "pads/PadBank.h"
 
 namespace pads {
 

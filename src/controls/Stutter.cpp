@@ -1,7 +1,7 @@
 #include "controls/Stutter.h"
 
 #include "controls/SliderLevel.h"
-#include "platform/time/Timer.h"
+#include "platform/shared/time/Timer.h"
 
 namespace pads {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/PadBank.h"
-#include "platform/time/Scheduler.h"
+#include "pads/PadBank.h"
+#include "platform/shared/time/Scheduler.h"
 
 namespace pads {
 

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/Pad.h"
+#include "pads/Pad.h"
 
 namespace pads {
 namespace {

@@ -3,9 +3,9 @@
 #include "controls/ColourSkins.h"
 #include "controls/SliderLevel.h"
 #include "controls/Stutter.h"
-#include "engine/PadBank.h"
+#include "pads/PadBank.h"
 #include "keys/KeyPlay.h"
-#include "platform/scene/Scene.h"
+#include "platform/shared/scene/Scene.h"
 
 namespace pads {
 

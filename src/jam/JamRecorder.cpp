@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "controls/ColourSkins.h"
-#include "engine/PadBank.h"
+#include "pads/PadBank.h"
 #include "keys/KeyPlay.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Timer.h"
+#include "platform/shared/scene/Scene.h"
+#include "platform/shared/time/Timer.h"
 
 namespace pads {
 

@@ -1,9 +1,9 @@
 #include "jam/JamShare.h"
 
 #include "jam/JamLink.h"
-#include "platform/SystemServices.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Scheduler.h"
+#include "platform/ports/SystemServices.h"
+#include "platform/shared/scene/Scene.h"
+#include "platform/shared/time/Scheduler.h"
 
 namespace pads {
 

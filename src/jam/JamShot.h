@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Pad.h"
+#include "pads/Pad.h"
 #include "jam/JamAction.h"
-#include "platform/audio/Mixer.h"
+#include "platform/shared/audio/Mixer.h"
 
 namespace pads {
 

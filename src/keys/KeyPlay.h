@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/PadBank.h"
+#include "pads/PadBank.h"
 #include "keys/KeyMap.h"
-#include "platform/audio/SoundLibrary.h"
+#include "platform/shared/audio/SoundLibrary.h"
 
 namespace pads {
 

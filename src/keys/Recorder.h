@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "keys/KeyPlay.h"
-#include "platform/Clock.h"
-#include "platform/time/Scheduler.h"
+#include "platform/ports/Clock.h"
+#include "platform/shared/time/Scheduler.h"
 
 namespace pads {
 

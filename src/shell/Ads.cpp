@@ -2,11 +2,11 @@
 
 #include "BuildSettings.h"
 #include "controls/VolumeView.h"
-#include "engine/PadBank.h"
-#include "platform/AdService.h"
-#include "platform/SystemServices.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Scheduler.h"
+#include "pads/PadBank.h"
+#include "platform/ports/AdService.h"
+#include "platform/ports/SystemServices.h"
+#include "platform/shared/scene/Scene.h"
+#include "platform/shared/time/Scheduler.h"
 
 namespace pads {
 namespace {

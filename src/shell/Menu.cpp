@@ -1,8 +1,8 @@
 #include "shell/Menu.h"
 
-#include "platform/SystemServices.h"
-#include "platform/midi/MidiPort.h"
-#include "platform/scene/Scene.h"
+#include "platform/ports/SystemServices.h"
+#include "platform/shared/midi/MidiPort.h"
+#include "platform/shared/scene/Scene.h"
 
 namespace pads {
 

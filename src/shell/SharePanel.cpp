@@ -1,7 +1,7 @@
 #include "shell/SharePanel.h"
 
-#include "platform/SystemServices.h"
-#include "platform/scene/Scene.h"
+#include "platform/ports/SystemServices.h"
+#include "platform/shared/scene/Scene.h"
 
 namespace pads {
 

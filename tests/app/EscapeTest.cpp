@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/App.h"
-#include "platform/ads/HouseAdService.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/scene/LayoutLoader.h"
+#include "platform/shared/ads/HouseAdService.h"
+#include "platform/backends/headless/HeadlessPlatform.h"
+#include "platform/shared/scene/LayoutLoader.h"
 #include "support/AppHarness.h"
 
 namespace pads {

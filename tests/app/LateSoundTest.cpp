@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/audio/Mixer.h"
+#include "platform/shared/audio/Mixer.h"
 #include "support/AppHarness.h"
 
 namespace pads {

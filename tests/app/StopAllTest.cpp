@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/time/Timer.h"
+#include "platform/shared/time/Timer.h"
 #include "support/AppHarness.h"
 
 namespace pads {

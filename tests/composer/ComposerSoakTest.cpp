@@ -4,7 +4,7 @@
 #include <string>
 
 #include "composer/ComposerHarness.h"
-#include "platform/time/Timer.h"
+#include "platform/shared/time/Timer.h"
 
 namespace pads {
 namespace {

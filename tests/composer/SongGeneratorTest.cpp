@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "composer/ComposerHarness.h"
-#include "platform/time/Timer.h"
+#include "platform/shared/time/Timer.h"
 
 namespace pads {
 namespace {

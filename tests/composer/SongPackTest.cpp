@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/Limiter.h"
-#include "platform/soundfile/SoundFolder.h"
+#include "platform/shared/audio/Limiter.h"
+#include "platform/backends/soundfile/SoundFolder.h"
 #include "support/AppHarness.h"
 
 namespace pads {

@@ -2,7 +2,7 @@
 
 #include "controls/SliderLevel.h"
 #include "controls/Stutter.h"
-#include "platform/time/Timer.h"
+#include "platform/shared/time/Timer.h"
 #include "support/AppHarness.h"
 
 namespace pads {

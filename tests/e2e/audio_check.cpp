@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/Mixer.h"
+#include "platform/shared/audio/Mixer.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/core/InputRouter.h"
-#include "platform/screen/DrawList.h"
+#include "platform/shared/steps/InputRouter.h"
+#include "platform/shared/screen/DrawList.h"
 #include "support/AppHarness.h"
 
 namespace pads {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/AssetError.h"
-#include "platform/scene/LayoutLoader.h"
-#include "platform/soundfile/SoundFiles.h"
-#include "platform/soundfile/SoundLoader.h"
+#include "platform/ports/AssetError.h"
+#include "platform/shared/scene/LayoutLoader.h"
+#include "platform/backends/soundfile/SoundFiles.h"
+#include "platform/backends/soundfile/SoundLoader.h"
 
 namespace pads {
 namespace {

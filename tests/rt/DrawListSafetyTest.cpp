@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/screen/DrawList.h"
+#include "platform/shared/screen/DrawList.h"
 #include "rt/CallCounter.h"
 #include "support/AppHarness.h"
 

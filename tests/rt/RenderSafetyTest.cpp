@@ -4,9 +4,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/audio/Limiter.h"
-#include "platform/audio/Mixer.h"
-#include "platform/audio/TestSounds.h"
+#include "platform/shared/audio/Limiter.h"
+#include "platform/shared/audio/Mixer.h"
+#include "platform/shared/audio/TestSounds.h"
 #include "rt/CallCounter.h"
 
 namespace pads {

@@ -14,7 +14,7 @@ const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 
 // Names the files in `folder` as a new version, as the build does.
 function deploy(folder) {
-  execFileSync('python3', [path.join(root, 'tools/site_version.py'), folder, path.join(root, 'src/platform/web/page/sw.js')]);
+  execFileSync('python3', [path.join(root, 'tools/site_version.py'), folder, path.join(root, 'src/platform/backends/web/page/sw.js')]);
   return JSON.parse(readFileSync(path.join(folder, 'site.json'), 'utf8'));
 }
 
