@@ -11,7 +11,8 @@
 //
 // The version lists its sounds in two encodings, of which the page fetches one; the page
 // names it in the worker's address (sw.js?sounds=flac, else Ogg Opus), and only that one is
-// kept, in a cache of its own: a browser that changes encoding fetches its version afresh.
+// fetched and kept, in a cache named by both: a browser that comes to play the other encoding
+// keeps the version anew with it, and the old cache goes as an older version's does.
 //
 // Only the page's own files are answered from the cache: the page itself (its address with
 // any query answers with index.html, which is never stored twice), and the files the version
