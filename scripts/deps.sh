@@ -16,9 +16,10 @@ test=("${build[@]}" libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xfonts
       sox imagemagick python3 x11-utils xclip pulseaudio pulseaudio-utils firefox-esr
       webkit2gtk-driver jackd2)
 # The page: the compiler, and the browser its tests drive. Node.js is taken from Debian only
-# where no node is on the PATH (one installed otherwise serves as well). opus-tools encodes the
-# page's sounds; fonttools with brotli cuts its fonts to WOFF2; terser minifies its scripts.
-web=(emscripten node-acorn chromium openssl opus-tools python3-fonttools python3-brotli node-terser)
+# where no node is on the PATH (one installed otherwise serves as well). opus-tools and sox
+# encode the page's sounds; fonttools with brotli cuts its fonts to WOFF2; terser minifies its
+# scripts.
+web=(emscripten node-acorn chromium openssl opus-tools sox python3-fonttools python3-brotli node-terser)
 fuzz=("${build[@]}" clang libclang-rt-14-dev)
 
 case "${1:-build}" in

@@ -2,8 +2,8 @@
 """Names a build of the page by what it serves, so that a phone keeps whole versions.
 
 Lists the page's own files in the site folder (the page, its scripts and styles, the program
-and the mixer's module, the manifest, fonts, icons and sounds) with each one's size and
-SHA-256, and writes:
+and the mixer's module, the manifest, fonts, icons and the sounds in both their encodings)
+with each one's size and SHA-256, and writes:
 
   site.json   {"version": ..., "files": {path: [bytes, "sha256-..."]}} for the page (its
               loading bar knows every size before the first byte arrives)
@@ -22,7 +22,8 @@ import json
 import os
 import sys
 
-OWN = ["index.html", "*.css", "*.js", "*.wasm", "*.webmanifest", "fonts/*.woff2", "icons/*.png", "sounds/*.opus"]
+OWN = ["index.html", "*.css", "*.js", "*.wasm", "*.webmanifest", "fonts/*.woff2", "icons/*.png", "sounds/*.opus",
+       "sounds/*.flac"]
 NOT_OWN = {"sw.js", "site.json"}
 
 

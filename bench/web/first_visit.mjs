@@ -17,10 +17,11 @@
 // does, so that the browser asks again before it uses a copy it holds. Each run is a fresh browser profile.
 //
 // The page is opened with ?test&nocapture for its test hooks (what it shows, which sounds are
-// in), which do nothing else.
+// in), which do nothing else. --no-opus adds the test switch noopus: the page takes its sounds
+// in FLAC, as a browser that plays no Ogg Opus does (an older Safari).
 //
 // Usage (from tests/web, for playwright-core):
-//   NODE_PATH=/usr/share/nodejs node ../../bench/web/first_visit.mjs SITE_FOLDER [--runs N] [--no-throttle] [--server-link [--line fast-4g|slow-4g|3g]] [--no-cache]
+//   NODE_PATH=/usr/share/nodejs node ../../bench/web/first_visit.mjs SITE_FOLDER [--runs N] [--no-throttle] [--server-link [--line fast-4g|slow-4g|3g]] [--no-cache] [--no-opus]
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { readFileSync, statSync } from 'node:fs';
@@ -35,6 +36,7 @@ const site = path.resolve(args.find((a) => !a.startsWith('--')) || 'build/web/si
 const runs = Number(args[args.indexOf('--runs') + 1]) || 3;
 const serverLink = args.includes('--server-link');
 const noCache = args.includes('--no-cache');
+const query = args.includes('--no-opus') ? '?test&nocapture&noopus' : '?test&nocapture';
 const throttle = !args.includes('--no-throttle') && !serverLink;
 const fast4g = { offline: false, latency: 60, downloadThroughput: (9e6 / 8) | 0, uploadThroughput: (1.5e6 / 8) | 0 };
 // The server's lines: bytes per second down, and the wait before each response.
@@ -151,7 +153,7 @@ async function visit(browser) {
   await cdp.send('Network.enable');
   await cdp.send('Network.setCacheDisabled', { cacheDisabled: false });
   if (throttle) await cdp.send('Network.emulateNetworkConditions', fast4g);
-  await page.goto(url + '?test&nocapture', { waitUntil: 'commit', timeout: 300000 });
+  await page.goto(url + query, { waitUntil: 'commit', timeout: 300000 });
   await page.waitForFunction(() => (window.padAt !== undefined && window.allAt !== undefined) || window.loadError, null, { timeout: 300000, polling: 100 });
   const { playableAt, padAt, allAt, loadError } = await page.evaluate(() => ({ playableAt: window.playableAt, padAt: window.padAt, allAt: window.allAt, loadError: window.loadError }));
   if (loadError) throw new Error(loadError);
@@ -183,7 +185,7 @@ const mb = (n) => (n / 1e6).toFixed(2);
 const first = results[0].tally;
 const total = Object.values(first).reduce((s, e) => s + e.bytes, 0);
 const responses = Object.values(first).reduce((s, e) => s + e.responses, 0);
-console.log(`site: ${site}`);
+console.log(`site: ${site}${query.includes('noopus') ? ', sounds in FLAC (no Ogg Opus)' : ''}`);
 console.log(`first visit: ${mb(total)} MB in ${responses} responses`);
 for (const [k, e] of Object.entries(first).sort()) console.log(`  ${k.padEnd(7)} ${mb(e.bytes).padStart(6)} MB  ${e.responses} responses`);
 const where = serverLink ? `${lineName} at the server` : throttle ? 'Fast 4G' : 'no throttling';

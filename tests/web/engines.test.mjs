@@ -1,12 +1,13 @@
 // The core of the page's tests in the other engines that phones run, Gecko and WebKit (see
-// engines.mjs): it loads and starts, a click plays its pad sample for sample, two fingers play
-// two pads, a dragged knob turns its pad down, a jam link plays its jam, Back closes the
-// interstitial, EXIT shows the end page, and a visited page starts again without a network. An engine this machine lacks is
+// engines.mjs): it loads and starts, a click plays its pad sample for sample (with its sounds
+// in Ogg Opus, and in FLAC where the browser plays no Ogg Opus), two fingers play two pads, a
+// dragged knob turns its pad down, a jam link plays its jam, Back closes the interstitial, EXIT
+// shows the end page, and a visited page starts again without a network. An engine this machine lacks is
 // skipped, saying so.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { engines, poll } from './engines.mjs';
-import { peakOfTheLast, playedLoopFromItsStart, screenshotPath, serve } from './lib.mjs';
+import { decodedFrames, peakOfTheLast, playedLoopFromItsStart, screenshotPath, serve, soundFrames } from './lib.mjs';
 
 // Where the element is in the window, in CSS pixels.
 function centreOf(name) {
@@ -14,6 +15,9 @@ function centreOf(name) {
   const c = document.getElementById('stage').getBoundingClientRect();
   return { x: c.left + e.x + e.w / 2, y: c.top + e.y + e.h / 2, shown: e.shown };
 }
+
+// In the page: the encoding of each sound file it has fetched.
+const soundTypes = () => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname).filter((p) => p.startsWith('/sounds/')).map((p) => p.split('.').pop());
 
 const played = () => Atomics.load(new Int32Array(looppadsTest.capture().written), 0);
 const playedAtLeast = (n) => Atomics.load(new Int32Array(looppadsTest.capture().written), 0) >= n;
@@ -36,9 +40,10 @@ for (const engine of engines) {
     const click = async (name) => browser.click(await inPage(centreOf, name));
     // The toy loaded afresh and started, with the intro gone and the interstitial closed, as a
     // person does before playing.
-    async function openToy(url = server.url, fragment = '') {
+    // `query` and `fragment` end the page's address.
+    async function openToy(url = server.url, { query = '?test', fragment = '' } = {}) {
       await browser.newTab();
-      await browser.goto(url + '?test' + fragment);
+      await browser.goto(url + query + fragment);
       await until(() => window.looppadsTest && looppadsTest.pad(1) !== null && looppadsTest.soundsIn, undefined, 'the toy to start with its sounds');
       await until(() => !looppadsTest.element('intro').shown && looppadsTest.element('houseAd').shown);
       await click('houseAd.close');
@@ -46,13 +51,14 @@ for (const engine of engines) {
       await until(() => looppadsTest.audio.state === 'running');
     }
 
-    test('loads with no isolation, fills the window and starts its sound on the first click', async () => {
+    test('loads with no isolation, fills the window, takes its sounds in Ogg Opus and starts its sound on the first click', async () => {
       await openToy();
       const shape = await inPage(() => {
         const c = document.getElementById('stage');
         return { isolated: window.crossOriginIsolated === true, width: c.width, height: c.height, status: document.getElementById('status').className };
       });
       assert.equal(shape.isolated, false);
+      assert.deepEqual(new Set(await inPage(soundTypes)), new Set(['opus']));
       assert.ok(shape.width > 0 && shape.height > 0, JSON.stringify(shape));
       assert.notEqual(shape.status, 'error');
       await browser.screenshot(screenshotPath(`${engine.name.toLowerCase()}-main`));
@@ -77,6 +83,25 @@ for (const engine of engines) {
       await browser.fingers(await Promise.all(pads.map((n) => inPage(centreOf, 'happer' + n))));
       await until((list) => list.every((n) => !looppadsTest.pad(n).hup), pads, `pads ${pads} to play`);
       assert.equal((await inPage(() => looppadsTest.pad(4))).hup, true);
+    });
+
+    // On a server of its own: no service worker of the other tests' (which keeps Ogg Opus)
+    // holds the page.
+    test('where Ogg Opus does not play, every sound comes as FLAC, at its exact length, and a pad plays it', async () => {
+      const own = await serve();
+      try {
+        await openToy(own.url, { query: '?test&noopus' });
+        assert.deepEqual(await inPage(decodedFrames), soundFrames());
+        assert.deepEqual(new Set(await inPage(soundTypes)), new Set(['flac']));
+        const start = await inPage(played);
+        await click('happer9');
+        await until(playedAtLeast, start + 48000 * 2);
+        const result = await inPage(playedLoopFromItsStart, 'b9');
+        assert.equal(result.frames, 48000);
+        assert.equal(result.mismatches, 0, JSON.stringify(result));
+      } finally {
+        await own.stop();
+      }
     });
 
     test('the volume view opens and a dragged knob turns its pad down', async () => {
@@ -104,7 +129,7 @@ for (const engine of engines) {
       // a second in. (From a page of its own: only a new page reads its address for a jam.)
       await browser.newTab();
       await browser.goto('about:blank');
-      await openToy(server.url, '#jam=j1.wLsBBABhAPgBaAEyexzEnw');
+      await openToy(server.url, { fragment: '#jam=j1.wLsBBABhAPgBaAEyexzEnw' });
       assert.equal((await inPage(centreOf, 'playjam')).shown, true);
       await click('playjam');
       await until((pads) => JSON.stringify(pads.map((n) => [looppadsTest.pad(n).volume, looppadsTest.element('gg' + n).shown])) ===

@@ -8,7 +8,7 @@
 // the toy does later is waited for, with a generous deadline: its deferred calls (the closing of
 // the interstitial, the recorder's playback), its frame work, a moment of the page's clock.
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
@@ -305,4 +305,22 @@ export function playedLoopFromItsStart(sound) {
     if (!ok && mismatches++ === 0) firstMismatch = k;
   }
   return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, rate: looppadsTest.audio.sampleRate, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
+}
+
+// Each sound's length in frames, by name, as its FLAC file in the site gives it: the 36-bit
+// count of samples a channel that ends the stream's first header block ("fLaC", the block's
+// own 4-byte header, then 13 bytes of block sizes, rate, channels and sample size).
+export function soundFrames() {
+  const frames = {};
+  for (const file of readdirSync(path.join(site, 'sounds')).filter((f) => f.endsWith('.flac'))) {
+    const bytes = readFileSync(path.join(site, 'sounds', file));
+    const at = 4 + 4 + 13;
+    frames[file.slice(0, -'.flac'.length)] = (bytes[at] & 15) * 2 ** 32 + bytes.readUInt32BE(at + 1);
+  }
+  return frames;
+}
+
+// In the page: each decoded sound's length in frames, by name.
+export function decodedFrames() {
+  return Object.fromEntries(Object.entries(looppadsTest.decoded).map(([name, { left }]) => [name, left.length]));
 }

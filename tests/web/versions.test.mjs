@@ -31,7 +31,6 @@ async function kept(name) {
   return { caches: await caches.keys(), files };
 }
 
-// What the cache of `version` holds: its files, and site.json itself.
 // Waits until the async `condition` (run in the page with `arg`) resolves to true: the
 // browser's waitForFunction takes a promise for a true value.
 async function until(page, condition, arg) {
@@ -43,8 +42,11 @@ async function until(page, condition, arg) {
   }
 }
 
+// What the cache of `version` holds in Chromium, which plays Ogg Opus: its files but the FLAC
+// sounds, and site.json itself.
 function expectedCache(version, siteJson) {
-  return { ...Object.fromEntries(Object.entries(version.files).map(([file, [, hash]]) => [file, hash])), 'site.json': siteJson };
+  const kept = Object.entries(version.files).filter(([file]) => !file.endsWith('.flac'));
+  return { ...Object.fromEntries(kept.map(([file, [, hash]]) => [file, hash])), 'site.json': siteJson };
 }
 
 test('a new version with one changed sound and one changed program file replaces the old one whole, and its cache holds only the page', async () => {
@@ -65,11 +67,11 @@ test('a new version with one changed sound and one changed program file replaces
     await page.goto(server.url + '?test');
     await started();
     const frames = await page.evaluate(() => looppadsTest.decoded.b5.left.length);
-    await cacheIs('looppads-' + a.version);
+    await cacheIs(`looppads-${a.version}-opus`);
     // Addresses that are not the page's own files go by: query variants, a folder's listing,
     // a file that no version lists.
     await page.evaluate(() => Promise.all(['./?from=home', 'index.html?x=1', 'sounds/', 'sounds/b5.opus?v=2', 'site.json?v=1', 'nothing.txt'].map((u) => fetch(u).catch(() => {}))));
-    let cache = await page.evaluate(kept, 'looppads-' + a.version);
+    let cache = await page.evaluate(kept, `looppads-${a.version}-opus`);
     assert.deepEqual(cache.files, expectedCache(a, cache.files['site.json']));
 
     // Version B: pad 5's loop encoded again at another rate (the same length), and a changed
@@ -84,8 +86,8 @@ test('a new version with one changed sound and one changed program file replaces
 
     // The next visit finds B, which installs whole and takes over; A's cache is gone.
     await page.goto(server.url + '?test');
-    await cacheIs('looppads-' + b.version);
-    cache = await page.evaluate(kept, 'looppads-' + b.version);
+    await cacheIs(`looppads-${b.version}-opus`);
+    cache = await page.evaluate(kept, `looppads-${b.version}-opus`);
     assert.deepEqual(cache.files, expectedCache(b, cache.files['site.json']));
     assert.equal(JSON.parse(await page.evaluate(async () => (await caches.match('site.json')).text())).version, b.version);
 

@@ -51,6 +51,7 @@ set(font_dir /usr/share/fonts/truetype/dejavu)
 # acorn) in /usr/share/nodejs.
 find_program(LOOPPADS_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 find_program(LOOPPADS_OPUSENC opusenc REQUIRED)
+find_program(LOOPPADS_SOX sox REQUIRED)
 set(node_env ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs node)
 set(page_outputs)
 
@@ -94,9 +95,12 @@ add_custom_command(OUTPUT ${site}/screenshots/wide.png ${site}/screenshots/phone
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/screenshot.png ${page_dir}/screenshots/phone.png)
 list(APPEND page_outputs ${site}/screenshots/wide.png ${site}/screenshots/phone.png)
 
-# The page's sounds: Ogg Opus at 160 kbit/s, about a fifth of the 24-bit FLAC pack, decoded to
-# each loop's exact length and without a step at its seam in every engine (measured by
-# bench/web/decode_check.py).
+# The page's sounds, in two encodings; a browser fetches one (looppads-page.js). Ogg Opus at
+# 160 kbit/s, about a fifth of the 24-bit FLAC pack, for every browser that plays it; 16-bit
+# FLAC (dithered, with a fixed seed so that every build makes the same bytes), about three
+# times the Opus, for those that do not (Safari before iOS 18.4 and macOS 15.4). Both decode to
+# each loop's exact length, without a step at its seam beyond the original's, in every engine
+# (measured by bench/web/decode_check.py).
 set(sound_names stomp bd)
 foreach(pad RANGE 1 31)
   list(APPEND sound_names b${pad})
@@ -107,7 +111,11 @@ foreach(name ${sound_names})
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/sounds
     COMMAND ${LOOPPADS_OPUSENC} --quiet --bitrate 160 --comp 10 ${LOOPPADS_SOUNDS}/${name}.flac ${site}/sounds/${name}.opus
     DEPENDS ${LOOPPADS_SOUNDS}/${name}.flac)
-  list(APPEND sound_outputs ${site}/sounds/${name}.opus)
+  add_custom_command(OUTPUT ${site}/sounds/${name}.flac
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/sounds
+    COMMAND ${LOOPPADS_SOX} -R ${LOOPPADS_SOUNDS}/${name}.flac -b 16 -C 8 ${site}/sounds/${name}.flac
+    DEPENDS ${LOOPPADS_SOUNDS}/${name}.flac)
+  list(APPEND sound_outputs ${site}/sounds/${name}.opus ${site}/sounds/${name}.flac)
 endforeach()
 
 # Last, the version: site.json and the service worker, named by a hash of every file above.

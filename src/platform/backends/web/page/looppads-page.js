@@ -188,11 +188,15 @@ var LoopPads = (() => {
     onAbort: (what) => fail('stopped (' + what + ')'),
   };
 
-  // The page's sounds are Ogg Opus at 48 kHz (the desktop keeps its FLAC files): every engine
-  // decodes them to the loop's exact length (bench/web/decode_check.py measures it). They come
-  // behind the intro, outside the loading bar.
+  // The page's sounds are at 48 kHz in two encodings, of which a browser fetches one: Ogg Opus
+  // where it says it plays it, else 16-bit FLAC, three times the bytes (Safari before iOS 18.4
+  // and macOS 15.4). Every engine decodes either to the loop's exact length
+  // (bench/web/decode_check.py measures it). The browser tests take the FLAC with ?test&noopus.
+  // The sounds come behind the intro, outside the loading bar.
+  const soundType = !(testing && query.has('noopus')) && document.createElement('audio').canPlayType('audio/ogg; codecs=opus') ? 'opus' : 'flac';
+
   async function fetchSound(name) {
-    const file = 'sounds/' + name + '.opus';
+    const file = 'sounds/' + name + '.' + soundType;
     const bytes = await fetchBytes(file, null);
     try {
       // A 48 kHz context decodes at 48 kHz: every loop keeps its exact length.
@@ -897,13 +901,15 @@ var LoopPads = (() => {
   }
   document.getElementById('again').addEventListener('click', () => location.reload());
 
-  // The service worker keeps the toy for offline starts (sw.js). It is registered once every
+  // The service worker keeps the toy for offline starts (sw.js), with the sounds in the
+  // encoding this browser fetches, which its address names. It is registered once every
   // sound is in, so that its copy of every file finds them in the browser's cache rather than
   // competing with the first load. A new version that takes over while this page still loads
   // its sounds would hand it files of two versions: the page starts again.
+  const workerScript = 'sw.js?sounds=' + soundType;
   function keepForOffline() {
     if (!('serviceWorker' in navigator)) return;
-    navigator.serviceWorker.register('sw.js').catch(() => {});
+    navigator.serviceWorker.register(workerScript).catch(() => {});
   }
   if ('serviceWorker' in navigator) {
     const hadController = !!navigator.serviceWorker.controller;
@@ -911,7 +917,7 @@ var LoopPads = (() => {
       if (hadController && !soundsIn && !ended) location.reload();
     });
     // A returning visit looks for a new version at once.
-    if (hadController) navigator.serviceWorker.register('sw.js').catch(() => {});
+    if (hadController) navigator.serviceWorker.register(workerScript).catch(() => {});
   }
   loadProgram();
 

@@ -9,16 +9,23 @@
 // that changed. A copy whose hash is wrong (another version's) is fetched afresh. Only a complete version takes over; it does so at once, and deletes
 // every older version's cache. Until then the old version goes on serving, whole.
 //
+// The version lists its sounds in two encodings, of which the page fetches one; the page
+// names it in the worker's address (sw.js?sounds=flac, else Ogg Opus), and only that one is
+// fetched and kept, in a cache named by both: a browser that comes to play the other encoding
+// keeps the version anew with it, and the old cache goes as an older version's does.
+//
 // Only the page's own files are answered from the cache: the page itself (its address with
 // any query answers with index.html, which is never stored twice), and the files the version
-// lists, at their exact addresses. Everything else goes to the network untouched and is
-// never stored.
+// lists and keeps, at their exact addresses. Everything else goes to the network untouched and
+// is never stored.
 'use strict';
 
 const SITE = '@SITE@';
 const PREFIX = 'looppads-';
-const CACHE = PREFIX + SITE.version;
-const FILES = Object.keys(SITE.files);
+const SOUNDS = new URL(self.location.href).searchParams.get('sounds') === 'flac' ? 'flac' : 'opus';
+const CACHE = PREFIX + SITE.version + '-' + SOUNDS;
+const kept = (path) => !path.startsWith('sounds/') || path.endsWith('.' + SOUNDS);
+const KEPT = new Set([...Object.keys(SITE.files).filter(kept), 'site.json']);
 const scope = new URL(self.registration.scope);
 
 // `address`: where the browser may hold the file already (the page under the address it was
@@ -47,7 +54,7 @@ async function install() {
   try {
     const page = await openedPage();
     const responses = await Promise.all(
-      [...FILES, 'site.json'].map(async (path) => {
+      [...KEPT].map(async (path) => {
         // site.json names the version: always the server's.
         const response =
           path === 'site.json' ? await fetch(path, { cache: 'no-cache' }) : await fetchChecked(path, path === 'index.html' ? page : path);
@@ -83,7 +90,7 @@ function cachedAddress(request) {
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return null;
   const path = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate' && (path === '' || path === 'index.html')) return new URL('index.html', scope).href;
-  if (url.search || !(path in SITE.files || path === 'site.json')) return null;
+  if (url.search || !KEPT.has(path)) return null;
   return url.href;
 }
 
