@@ -304,7 +304,7 @@ export function playedLoopFromItsStart(sound) {
     const ok = ring[2 * (onset + k)] === expected(left, k) && ring[2 * (onset + k) + 1] === expected(right, k);
     if (!ok && mismatches++ === 0) firstMismatch = k;
   }
-  return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, rate: looppadsTest.audio.sampleRate, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), latency: looppadsTest.audio.outputLatency, base: looppadsTest.audio.baseLatency };
+  return { onset, first, frames, mismatches, firstMismatch, state: looppadsTest.audio.state, rate: looppadsTest.audio.sampleRate, blockFrames: Atomics.load(new Int32Array(looppadsTest.capture().written), 1), base: looppadsTest.audio.baseLatency };
 }
 
 // Each sound's length in frames, by name, as its FLAC file in the site gives it: the 36-bit

@@ -398,20 +398,17 @@ var LoopPads = (() => {
 
   // The frames the worklet has played, as the context counts them (its clock runs only while it
   // renders), for the program's musical time, and the moment (performance.now()) they had been
-  // played by, into the Float64Array at `at`: the context's output timestamp where the browser
-  // gives one, its current time now otherwise. -1 frames while the context does not run.
+  // played by, into the Float64Array at `at`; -1 frames while the context does not run. Read
+  // from its current time, which costs nothing: not from its output timestamp, which Gecko
+  // answers (as it does outputLatency) with a synchronous call to its audio server made while
+  // holding the lock its audio callback waits for. Asked every frame, that call sooner or later
+  // meets a callback under way and the tab hangs for good, its sound and its scripts with it.
   function audioFrames(at) {
     const out = Module.HEAPF64.subarray(at >> 3, (at >> 3) + 2);
     out[0] = -1;
     if (ended || !node || audio.state !== 'running') return;
-    const stamp = audio.getOutputTimestamp ? audio.getOutputTimestamp() : null;
-    if (stamp && stamp.performanceTime > 0) {
-      out[0] = Math.round(stamp.contextTime * audio.sampleRate);
-      out[1] = stamp.performanceTime;
-    } else {
-      out[0] = Math.round(audio.currentTime * audio.sampleRate);
-      out[1] = performance.now();
-    }
+    out[0] = Math.round(audio.currentTime * audio.sampleRate);
+    out[1] = performance.now();
   }
 
   // The sound is closed once, at the toy's end (the program's audio closes it, then the page
