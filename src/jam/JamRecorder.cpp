@@ -17,8 +17,9 @@ JamRecorder::JamRecorder(Scene& scene, const PadBank& bank, const ColourSkins& s
       keys_(keys),
       vcontrol_(scene.require("vcontrol")),
       studderHold_(scene.require("studderHold")),
-      keyss_(scene.require("keyss")),
-      ring_(kCapacity) {}
+      keyss_(scene.require("keyss")) {
+  ring_.reserve(kCapacity);
+}
 
 JamShot JamRecorder::take() const {
   JamShot shot;
@@ -47,7 +48,13 @@ void JamRecorder::prepare() {
 
 void JamRecorder::append(const JamAction& action) {
   if (count_ == kCapacity) fold(kCapacity / 4);
-  ring_[(head_ + count_) % kCapacity] = action;
+  // The ring grows into its reserved room until it first wraps, so that the room a short jam
+  // never reaches is never written and costs no memory.
+  const size_t slot = (head_ + count_) % kCapacity;
+  if (slot == ring_.size())
+    ring_.push_back(action);
+  else
+    ring_[slot] = action;
   ++count_;
 }
 

@@ -21,7 +21,8 @@ class Scene;
 // a random mix), so it records outcomes, never seeds.
 //
 // The last ten minutes are kept: older actions are folded into the state the kept part starts
-// from. The actions live in a ring sized at construction (kCapacity); a full ring folds its
+// from. The actions live in a ring whose room (kCapacity) is reserved at construction and
+// filled as the jam grows (room it has not reached costs no memory); a full ring folds its
 // oldest quarter, so memory stays bounded however the toy is played.
 // App thread only; step() costs a look at the 31 pads and allocates nothing.
 class JamRecorder {

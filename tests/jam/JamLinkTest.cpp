@@ -99,6 +99,28 @@ TEST(JamLink, ALivelyThreeMinutesFitIn2000CharactersAndTenMinutesAreKept) {
   }
 }
 
+// A flood of switches, more than the ring holds: the ring wraps, folds its oldest, and the jam
+// still runs in order up to the last switch.
+TEST(JamLink, AFloodOfSwitchesWrapsTheRingAndKeepsTheNewestInOrder) {
+  Toy toy;
+  toy.keeps = false;
+  constexpr int kPadsAStep = 8;
+  const int steps = static_cast<int>(JamRecorder::kCapacity) * 5 / 4 / kPadsAStep;
+  for (int t = 0; t < steps; ++t) {
+    toy.step([&toy, t] {
+      for (int i = 0; i < kPadsAStep; ++i) toy.h.touchPad((t * kPadsAStep + i) % kPadCount + 1);
+    });
+  }
+  const JamRecorder& recorder = toy.h.app.jamRecorder();
+  EXPECT_LE(recorder.kept(), JamRecorder::kCapacity);
+  EXPECT_GT(recorder.kept(), JamRecorder::kCapacity / 2);
+  const Jam jam = recorder.jam();
+  for (size_t i = 1; i < jam.size(); ++i) ASSERT_LE(jam[i - 1].frame, jam[i].frame) << i;
+  const int lastPad = (steps * kPadsAStep - 1) % kPadCount + 1;
+  EXPECT_EQ(jam.back().kind, JamKind::Switch);
+  EXPECT_EQ(jam.back().pad, lastPad);
+}
+
 // A jam of 300 switches, as a link.
 std::string aLink() {
   Jam jam;

@@ -1,9 +1,12 @@
 #include "platform/backends/sdl/SdlWindow.h"
 
 #include <SDL_opengl.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -37,6 +40,29 @@ bool drawsOnCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the disk under Mesa's shader cache folder has room to spare. Mesa maps a file there,
+// and a full disk ends the program with SIGBUS while the renderer is made; without the cache,
+// though, Mesa compiles its shaders at every start and keeps several MiB of compiler behind.
+bool shaderCacheHasRoom() {
+  namespace fs = std::filesystem;
+  fs::path folder;
+  if (const char* dir = std::getenv("MESA_SHADER_CACHE_DIR"); dir && *dir)
+    folder = dir;
+  else if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache)
+    folder = cache;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    folder = fs::path(home) / ".cache";
+  else
+    return false;
+  // The nearest folder that is there: Mesa makes the rest.
+  std::error_code error;
+  while (!fs::exists(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+  struct statvfs disk {};
+  if (statvfs(folder.c_str(), &disk) != 0) return false;
+  constexpr unsigned long long kRoom = 64ull << 20;
+  return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize >= kRoom;
+}
+
 }  // namespace
 
 SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight)
@@ -46,10 +72,8 @@ SdlWindow::SdlWindow(const char* title, int layoutWidth, int layoutHeight)
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   // A press on the window while another has the focus plays the pad at once.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  // Mesa's shader cache maps files in the user's cache folder, and a full disk there ends the
-  // program with SIGBUS while the renderer is made. The toy's few small shaders compile in no
-  // time, so the cache is left out unless the user says otherwise.
-  SDL_setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  // The shader cache is left out where its disk is (nearly) full, unless the user says otherwise.
+  if (!shaderCacheHasRoom()) SDL_setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw failure("cannot open a window");
   // Without a display SDL falls back to drawing nowhere; only a user who asks for that gets it.
   const std::string_view driver = SDL_GetCurrentVideoDriver();
