@@ -121,12 +121,13 @@ test('a new version that cannot be kept whole leaves no cache behind, and the ol
   try {
     const page = await phonePage(browser, 'allow');
     await page.goto(server.url + '?test');
-    await until(page, async (n) => navigator.serviceWorker.controller && (await caches.keys()).join() === n, 'looppads-' + a.version);
+    await until(page, async (n) => navigator.serviceWorker.controller && (await caches.keys()).join() === n, 'looppads-' + a.version + '-opus');
 
-    // Version B lists a sound that the server no longer has.
+    // Version B's program, which no cache holds yet, is gone from the server (an unchanged file
+    // would come from the browser's own cache, as a first visit's do).
     appendFileSync(path.join(folder, 'looppads-page.js'), "\nwindow.looppadsDeploy = 'B';\n");
     deploy(folder);
-    rmSync(path.join(folder, 'sounds/b7.opus'));
+    rmSync(path.join(folder, 'looppads-page.js'));
     await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
       const failed = new Promise((resolve) =>
@@ -138,7 +139,7 @@ test('a new version that cannot be kept whole leaves no cache behind, and the ol
       await registration.update().catch(() => {});
       await failed;
     });
-    assert.deepEqual(await page.evaluate(() => caches.keys()), ['looppads-' + a.version]);
+    assert.deepEqual(await page.evaluate(() => caches.keys()), ['looppads-' + a.version + '-opus']);
 
     await page.goto(server.url + '?test');
     await page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null, null, { timeout: patience });
