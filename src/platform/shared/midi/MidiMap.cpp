@@ -6,24 +6,21 @@
 
 #include "platform/ports/AssetError.h"
 #include "platform/shared/files/AssetFile.h"
+#include "platform/shared/files/JsonAsset.h"
 
 namespace pads {
 namespace {
 
 using nlohmann::json;
 
-struct Bad {
-  std::string problem;
-};
-
 // One of the two lists: 31 numbers from 0 to 127 or nulls, none twice.
 std::array<std::optional<int>, 31> padList(const json& doc, const char* key) {
   const auto it = doc.find(key);
-  if (it == doc.end()) throw Bad{std::string("'") + key + "' is missing"};
-  if (!it->is_array()) throw Bad{std::string("'") + key + "' is not a list"};
+  if (it == doc.end()) throw AssetProblem{std::string("'") + key + "' is missing"};
+  if (!it->is_array()) throw AssetProblem{std::string("'") + key + "' is not a list"};
   if (it->size() != 31)
-    throw Bad{std::string("'") + key + "' lists " + std::to_string(it->size()) +
-              " pads, not 31"};
+    throw AssetProblem{std::string("'") + key + "' lists " + std::to_string(it->size()) +
+                       " pads, not 31"};
   std::array<std::optional<int>, 31> list{};
   std::array<int, 128> padOf{};
   for (size_t i = 0; i < 31; ++i) {
@@ -32,11 +29,11 @@ std::array<std::optional<int>, 31> padList(const json& doc, const char* key) {
         std::string("'") + key + "' of pad " + std::to_string(i + 1);
     if (v.is_null()) continue;
     if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 127)
-      throw Bad{where + " must be a whole number from 0 to 127, or null"};
+      throw AssetProblem{where + " must be a whole number from 0 to 127, or null"};
     const int number = v.get<int>();
     if (padOf[static_cast<size_t>(number)] != 0)
-      throw Bad{where + " is " + std::to_string(number) + ", as it is of pad " +
-                std::to_string(padOf[static_cast<size_t>(number)])};
+      throw AssetProblem{where + " is " + std::to_string(number) + ", as it is of pad " +
+                         std::to_string(padOf[static_cast<size_t>(number)])};
     padOf[static_cast<size_t>(number)] = static_cast<int>(i) + 1;
     list[i] = number;
   }
@@ -44,13 +41,13 @@ std::array<std::optional<int>, 31> padList(const json& doc, const char* key) {
 }
 
 MidiMap parse(const json& doc) {
-  if (!doc.is_object()) throw Bad{"the controller map is not a JSON object"};
+  if (!doc.is_object()) throw AssetProblem{"the controller map is not a JSON object"};
   MidiMap map;
   map.notes = padList(doc, "notes");
   map.controls = padList(doc, "controls");
   if (const auto it = doc.find("channel"); it != doc.end()) {
     if (!it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > 16)
-      throw Bad{"'channel' must be a whole number from 1 to 16"};
+      throw AssetProblem{"'channel' must be a whole number from 1 to 16"};
     map.channel = it->get<int>();
   }
   return map;
@@ -59,17 +56,7 @@ MidiMap parse(const json& doc) {
 }  // namespace
 
 MidiMap parseMidiMap(std::string_view text, const std::filesystem::path& file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    throw AssetError(file, std::string("not valid JSON: ") + e.what());
-  }
-  try {
-    return parse(doc);
-  } catch (const Bad& bad) {
-    throw AssetError(file, bad.problem);
-  }
+  return parseJsonAsset(text, file, parse);
 }
 
 MidiMap loadMidiMap(const std::filesystem::path& file) {

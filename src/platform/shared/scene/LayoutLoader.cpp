@@ -13,28 +13,24 @@
 
 #include "platform/ports/AssetError.h"
 #include "platform/shared/files/AssetFile.h"
+#include "platform/shared/files/JsonAsset.h"
 
 namespace pads {
 namespace {
 
 using nlohmann::json;
 
-// Raised inside the parser; turned into an AssetError that names the file.
-struct Bad {
-  std::string problem;
-};
-
 Color parseColor(const json& v, const std::string& where) {
-  if (!v.is_string()) throw Bad{where + " is not a colour string"};
+  if (!v.is_string()) throw AssetProblem{where + " is not a colour string"};
   const std::string s = v.get<std::string>();
   auto hex = [&](size_t at) {
     const std::string part = s.substr(at, 2);
     if (part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-      throw Bad{where + " has a bad colour '" + s + "'"};
+      throw AssetProblem{where + " has a bad colour '" + s + "'"};
     return static_cast<uint8_t>(std::stoi(part, nullptr, 16));
   };
-  if (s.size() != 7 && s.size() != 9) throw Bad{where + " has a bad colour '" + s + "'"};
-  if (s[0] != '#') throw Bad{where + " has a bad colour '" + s + "'"};
+  if (s.size() != 7 && s.size() != 9) throw AssetProblem{where + " has a bad colour '" + s + "'"};
+  if (s[0] != '#') throw AssetProblem{where + " has a bad colour '" + s + "'"};
   return Color{hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : uint8_t{255}};
 }
 
@@ -45,7 +41,7 @@ T field(const json& obj, const char* key, T fallback, const std::string& where) 
   try {
     return it->get<T>();
   } catch (const json::exception&) {
-    throw Bad{where + ": '" + key + "' has the wrong type"};
+    throw AssetProblem{where + ": '" + key + "' has the wrong type"};
   }
 }
 
@@ -68,7 +64,7 @@ double number(const json& obj, const char* key, double fallback, double low, dou
   if (!(value >= low && value <= high)) {
     std::ostringstream range;
     range << low << " to " << high;
-    throw Bad{where + ": '" + key + "' must be a number from " + range.str()};
+    throw AssetProblem{where + ": '" + key + "' must be a number from " + range.str()};
   }
   return value;
 }
@@ -104,14 +100,14 @@ T choice(const json& obj, const char* key, const std::string& where,
   const std::string name = field<std::string>(obj, key, names.begin()->first, where);
   for (const auto& [text, value] : names)
     if (name == text) return value;
-  throw Bad{where + " has an unknown " + key + " '" + name + "'"};
+  throw AssetProblem{where + " has an unknown " + key + " '" + name + "'"};
 }
 
 Look parseLook(const json& v, double maxExtent, const std::string& where) {
   auto extent = [&](const json& obj, const char* key, double fallback, const std::string& at) {
     return number(obj, key, fallback, 0, maxExtent, at);
   };
-  if (!v.is_object()) throw Bad{where + " is not an object"};
+  if (!v.is_object()) throw AssetProblem{where + " is not an object"};
   Look look;
   look.shape = choice<Look::Shape>(v, "shape", where,
                                    {{"none", Look::Shape::None},
@@ -146,12 +142,12 @@ Look parseLook(const json& v, double maxExtent, const std::string& where) {
 }
 
 Layout build(const json& doc) {
-  if (!doc.is_object()) throw Bad{"the layout is not a JSON object"};
+  if (!doc.is_object()) throw AssetProblem{"the layout is not a JSON object"};
   const double width = field<double>(doc, "width", 0, "layout");
   const double height = field<double>(doc, "height", 0, "layout");
   if (!(width > 0 && height > 0 && width <= kMaxExtent && height <= kMaxExtent))
-    throw Bad{"layout width and height must be positive, at most " +
-              std::to_string(static_cast<int>(kMaxExtent))};
+    throw AssetProblem{"layout width and height must be positive, at most " +
+                       std::to_string(static_cast<int>(kMaxExtent))};
 
   Layout layout;
   layout.scene = std::make_unique<Scene>(width, height);
@@ -160,12 +156,13 @@ Layout build(const json& doc) {
     layout.scene->setLayoutFingertip(number(doc, "fingertip", 0, 1, kMaxExtent, "layout"));
 
   const json styles = doc.value("styles", json::object());
-  if (!styles.is_object()) throw Bad{"'styles' is not an object"};
+  if (!styles.is_object()) throw AssetProblem{"'styles' is not an object"};
   const auto elements = doc.find("elements");
-  if (elements == doc.end() || !elements->is_array()) throw Bad{"'elements' is not a list"};
+  if (elements == doc.end() || !elements->is_array())
+    throw AssetProblem{"'elements' is not a list"};
   if (elements->size() > kMaxElements)
-    throw Bad{"the layout has " + std::to_string(elements->size()) + " elements, at most " +
-              std::to_string(kMaxElements)};
+    throw AssetProblem{"the layout has " + std::to_string(elements->size()) +
+                       " elements, at most " + std::to_string(kMaxElements)};
   double shapeCover = 0;
 
   // Every element's parent by name, to tell a missing parent from a cycle or a late one.
@@ -181,18 +178,18 @@ Layout build(const json& doc) {
   for (const json& e : *elements) {
     if (!e.is_object() || !e.contains("name") || !e["name"].is_string() ||
         e["name"].get_ref<const std::string&>().empty())
-      throw Bad{"an element has no name"};
+      throw AssetProblem{"an element has no name"};
     const std::string name = e["name"].get<std::string>();
     const std::string where = "element '" + name + "'";
-    if (scene.find(name)) throw Bad{where + " is named twice"};
+    if (scene.find(name)) throw AssetProblem{where + " is named twice"};
 
     Element* parent = nullptr;
     const std::string parentName = field<std::string>(e, "parent", "", where);
     if (!parentName.empty()) {
       parent = scene.find(parentName);
-      if (!parent) throw Bad{parentProblem(name, parentName, parents)};
+      if (!parent) throw AssetProblem{parentProblem(name, parentName, parents)};
     }
-    if (!e.contains("kind")) throw Bad{where + " has no kind"};
+    if (!e.contains("kind")) throw AssetProblem{where + " has no kind"};
     const ElementKind kind = choice<ElementKind>(e, "kind", where,
                                                  {{"container", ElementKind::Container},
                                                   {"picture", ElementKind::Picture},
@@ -217,7 +214,7 @@ Layout build(const json& doc) {
     if (e.contains("touch")) {
       const json& touch = e["touch"];
       const std::string at = where + " touch";
-      if (!touch.is_object()) throw Bad{where + ": 'touch' has the wrong type"};
+      if (!touch.is_object()) throw AssetProblem{where + ": 'touch' has the wrong type"};
       el.setTouchArea(Rect{number(touch, "x", 0, -kMaxExtent, kMaxExtent, at),
                            number(touch, "y", 0, -kMaxExtent, kMaxExtent, at),
                            extent(touch, "w", 0, at), extent(touch, "h", 0, at)});
@@ -226,7 +223,8 @@ Layout build(const json& doc) {
     json look = json::object();
     const std::string style = field<std::string>(e, "style", "", where);
     if (!style.empty()) {
-      if (!styles.contains(style)) throw Bad{where + " uses unknown style '" + style + "'"};
+      if (!styles.contains(style))
+        throw AssetProblem{where + " uses unknown style '" + style + "'"};
       look = styles[style];
     }
     if (e.contains("look")) look.merge_patch(e["look"]);
@@ -235,8 +233,9 @@ Layout build(const json& doc) {
       const double margin = el.look().glowRadius + el.look().strokeWidth / 2.0;
       shapeCover += (el.width() + 2 * margin) * (el.height() + 2 * margin);
       if (shapeCover > kMaxShapeCover * width * height)
-        throw Bad{where + ": the shapes up to it cover more than " +
-                  std::to_string(static_cast<int>(kMaxShapeCover)) + " times the layout's area"};
+        throw AssetProblem{where + ": the shapes up to it cover more than " +
+                           std::to_string(static_cast<int>(kMaxShapeCover)) +
+                           " times the layout's area"};
     }
     if (field<bool>(e, "selected", false, where)) el.setSelected(true);
   }
@@ -246,20 +245,7 @@ Layout build(const json& doc) {
 }  // namespace
 
 Layout parseLayout(std::string_view text, const std::filesystem::path& file) {
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::exception& e) {
-    // A syntax error, or a number too large for a double (nlohmann's out_of_range).
-    throw AssetError(file, std::string("not valid JSON: ") + e.what());
-  }
-  try {
-    return build(doc);
-  } catch (const Bad& bad) {
-    throw AssetError(file, bad.problem);
-  } catch (const json::exception& e) {
-    throw AssetError(file, std::string("malformed: ") + e.what());
-  }
+  return parseJsonAsset(text, file, build);
 }
 
 Layout loadLayout(const std::filesystem::path& file) {
