@@ -13,6 +13,7 @@ mkdir -p "$shots"
 cleanup() {
   [[ -n ${clock_pid:-} ]] && kill "$clock_pid" 2>/dev/null || true
   [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n ${pulse_pid:-} ]] && kill "$pulse_pid" 2>/dev/null || true
   [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -93,22 +94,57 @@ await_rgb() {
   echo "$what: $(rgb "$shot" "$x" "$y")"
 }
 
-# Starts an X server of the layout's size on a free display and the program on it, and waits
-# for its window. Then passes the intro (`pass_intro`), unless told `at-start`.
-start_app() {
+# Starts an X server of the layout's size on a free display, for this shell's programs.
+start_x() {
   Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
   xvfb_pid=$!
   wait_for "Xvfb did not start" 30 test -s "$work/display"
   export DISPLAY=:$(head -n1 "$work/display")
   wait_for "the X server does not answer" 30 xdpyinfo
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio "$program" >"$work/app.out" 2>"$work/app.err" &
+}
+
+# Starts the program on the X server with `env`'s arguments (VAR=value or -u VAR, its audio
+# driver above all) and waits for its window; its output goes to $work/app.out and
+# $work/app.err.
+launch_app() {
+  env "$@" "$program" >"$work/app.out" 2>"$work/app.err" &
   app_pid=$!
   wait_for "no window appeared" 60 app_window
   # The program arms its timers after its window appears.
   started=$(date +%s.%N)
+}
+
+# Starts an X server and the program on it with SDL's disk audio driver, and waits for its
+# window. Then passes the intro (`pass_intro`), unless told `at-start`.
+start_app() {
+  start_x
+  launch_app SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio"
   [[ ${1:-} == at-start ]] && return
   pass_intro
 }
+
+# A private PulseAudio sound server with a null sink, "null", at 48 kHz, kept in the folder
+# `$1`: its socket, and a home and runtime folder of its own. `use_pulse` points this shell's
+# clients at it, and at it only (no server of the machine's, none started on demand), before
+# it runs; `start_pulse` starts it and waits until it answers.
+use_pulse() {
+  pulse=$1
+  mkdir -p "$pulse"
+  export PULSE_SERVER=unix:$pulse/sock
+  printf 'autospawn = no\n' >"$pulse/client.conf"
+  export PULSE_CLIENTCONFIG=$pulse/client.conf
+}
+start_pulse() {
+  mkdir -p "$pulse/home" "$pulse/run"
+  chmod 700 "$pulse/run"
+  HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/run pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --realtime=no --high-priority=no --use-pid-file=no --log-target=stderr \
+    -L "module-null-sink sink_name=null rate=48000" \
+    -L "module-native-protocol-unix socket=$pulse/sock auth-anonymous=1" >"$pulse/log" 2>&1 &
+  pulse_pid=$!
+  wait_for "the sound server does not answer" 30 pulse_answers
+}
+pulse_answers() { pactl info >/dev/null 2>&1; }
 
 # Whether the program runs (an ended one that has not been waited for is a zombie).
 running() { [[ -n $app_pid ]] && ps -o stat= -p "$app_pid" 2>/dev/null | grep -qv '^Z'; }

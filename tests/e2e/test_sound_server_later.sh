@@ -20,28 +20,6 @@ stop_pulse() {
 }
 trap 'stop_pulse; cleanup' EXIT
 
-start_x() {
-  Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
-  xvfb_pid=$!
-  wait_for "Xvfb did not start" 30 test -s "$work/display"
-  export DISPLAY=:$(head -n1 "$work/display")
-  wait_for "the X server does not answer" 30 xdpyinfo
-}
-
-# A PulseAudio with a null sink on the socket $PULSE_SERVER names, with a home and runtime
-# folder of its own.
-start_pulse() {
-  mkdir -p "$pulse/home" "$pulse/run"
-  chmod 700 "$pulse/run"
-  HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/run pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-    --realtime=no --high-priority=no --use-pid-file=no --log-target=stderr \
-    -L "module-null-sink sink_name=null rate=48000" \
-    -L "module-native-protocol-unix socket=$pulse/sock auth-anonymous=1" >"$pulse/log" 2>&1 &
-  pulse_pid=$!
-  wait_for "the sound server does not answer" 30 pulse_answers
-}
-pulse_answers() { pactl info >/dev/null 2>&1; }
-
 server_has_stream() { pactl list sink-inputs | grep -qF "application.process.id = \"$app_pid\""; }
 
 # The loudest sample (0..1) of the null sink's recording from byte `$1` on, and whether it
@@ -63,22 +41,12 @@ recorded_past() { [[ $(recorded) -gt $1 ]]; }
 run_case() {
   local name=$1 driver=$2
   echo "== $name"
-  pulse=$work/pulse-$name
-  mkdir -p "$pulse"
-  export PULSE_SERVER=unix:$pulse/sock
-  # The program's only way to the server is its socket: no server of the machine's, no
-  # server started on demand.
-  printf 'autospawn = no\n' >"$pulse/client.conf"
-  export PULSE_CLIENTCONFIG=$pulse/client.conf
-  : >"$work/app.err"
+  use_pulse "$work/pulse-$name"
   if [[ -n $driver ]]; then
-    SDL_AUDIODRIVER=$driver "$program" >"$work/app.out" 2>"$work/app.err" &
+    launch_app SDL_AUDIODRIVER="$driver"
   else
-    env -u SDL_AUDIODRIVER "$program" >"$work/app.out" 2>"$work/app.err" &
+    launch_app -u SDL_AUDIODRIVER
   fi
-  app_pid=$!
-  wait_for "no window appeared" 60 app_window
-  started=$(date +%s.%N)
   wait_for "no line says the program runs silent" 30 grep -q '^audio: no output device' "$work/app.err"
   # The server stays away for a few of the program's retries.
   sleep 2
