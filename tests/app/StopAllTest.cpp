@@ -2,12 +2,14 @@
 
 #include "platform/shared/time/Timer.h"
 #include "support/AppHarness.h"
+#include "support/PadOff.h"
 
 namespace pads {
 namespace {
 
 using testing_support::AppHarness;
 using testing_support::loopValue;
+using testing_support::padIsOff;
 
 // Pads 3 and 17 on, pad 3 stuttering, the volume view open with knobs moved; loops advanced.
 struct BusyApp : AppHarness {
@@ -26,11 +28,7 @@ struct BusyApp : AppHarness {
 
 void expectAllIdleAndSilent(BusyApp& h) {
   for (const Pad& p : h.app.bank().all()) {
-    EXPECT_TRUE(p.hup) << p.number;
-    EXPECT_FALSE(p.starter) << p.number;
-    EXPECT_EQ(p.myTransform.volume, 0) << p.number;
-    EXPECT_FALSE(p.g->visible()) << p.number;
-    EXPECT_FALSE(p.gg->visible()) << p.number;
+    EXPECT_TRUE(padIsOff(p));
     if (p.hasStutter()) {
       EXPECT_FALSE(p.blinker->visible()) << p.number;
       EXPECT_FALSE(p.blinkerstop->visible()) << p.number;

@@ -7,12 +7,14 @@
 
 #include "composer/ComposerHarness.h"
 #include "platform/shared/time/Timer.h"
+#include "support/PadOff.h"
 
 namespace pads {
 namespace {
 
 using testing_support::ComposerHarness;
 using testing_support::loopValue;
+using testing_support::padIsOff;
 using testing_support::partHolds;
 
 int numberAt(const std::vector<std::string>& lines, size_t k) {
@@ -139,11 +141,7 @@ TEST(SongGenerator, APadChosenAgainWhileItsAutoOffIsPendingGoesOffAtTheFirstDueT
     h.platform.advance(c.delayMs - c.delayMs / 3 - 1);
     EXPECT_FALSE(p.hup) << c.pad;
     h.platform.advance(1);
-    EXPECT_TRUE(p.hup) << c.pad;
-    EXPECT_FALSE(p.starter) << c.pad;
-    EXPECT_EQ(p.myTransform.volume, 0) << c.pad;
-    EXPECT_FALSE(p.g->visible()) << c.pad;
-    EXPECT_FALSE(p.gg->visible()) << c.pad;
+    EXPECT_TRUE(padIsOff(p));
 
     // Chosen again once fired: the full delay again, and every action attached so far runs.
     g.genpadon(c.pad);

@@ -4,6 +4,7 @@
 
 #include "keys/KeyMap.h"
 #include "keys/KeysFixture.h"
+#include "support/PadOff.h"
 
 namespace pads {
 namespace {
@@ -16,6 +17,7 @@ using keys_testing::kStompLevel;
 using keys_testing::levelSounds;
 using keys_testing::padsLevel;
 using keys_testing::press;
+using testing_support::padIsOff;
 
 // A key-down, its key code and character code, and what it changes with pad 6 switched on by
 // touch beforehand (lit, its starter set, the loops restarted by that first touch).
@@ -124,13 +126,7 @@ TEST(KeyEnter, SilencesEveryPadHidesEveryLitLayerAndStomps) {
   h.touch("vcontrol");  // the volume view open: its frame update applies slider levels
   h.platform.frame();
   press(h, 13, 13);
-  for (const Pad& p : h.app.bank().all()) {
-    EXPECT_TRUE(p.hup) << p.number;
-    EXPECT_FALSE(p.starter) << p.number;
-    EXPECT_EQ(p.myTransform.volume, 0) << p.number;
-    EXPECT_FALSE(p.g->visible()) << p.number;
-    EXPECT_FALSE(p.gg->visible()) << p.number;
-  }
+  for (const Pad& p : h.app.bank().all()) EXPECT_TRUE(padIsOff(p));
   EXPECT_FALSE(h.app.bank().restarter) << "left as the touch set it";
   EXPECT_TRUE(h.pad(3).blinker->visible()) << "the stutter buttons are left alone";
   EXPECT_TRUE(h.app.volumeView().open());

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "support/AppHarness.h"
+#include "support/PadOff.h"
 
 namespace pads {
 namespace {
@@ -11,6 +12,7 @@ using testing_support::AppHarness;
 using testing_support::kLoopFrames;
 using testing_support::LoopOptions;
 using testing_support::loopValue;
+using testing_support::padIsOff;
 using testing_support::syntheticSounds;
 
 // Frames a stopped playback takes to fade out; after them only the new playbacks sound.
@@ -24,11 +26,7 @@ TEST(PadBankStart, ThirtyOneSilentLoopsAllIdle) {
     EXPECT_TRUE(p.channel.valid()) << n;
     slots.insert(p.channel.slot);
     EXPECT_EQ(p.myVolume, 0) << n;
-    EXPECT_EQ(p.myTransform.volume, 0) << n;
-    EXPECT_TRUE(p.hup) << n;
-    EXPECT_FALSE(p.starter) << n;
-    EXPECT_FALSE(p.g->visible()) << n;
-    EXPECT_FALSE(p.gg->visible()) << n;
+    EXPECT_TRUE(padIsOff(p));
   }
   EXPECT_EQ(slots.size(), 31u);
   EXPECT_TRUE(h.app.bank().restarter);
