@@ -42,6 +42,22 @@ async function until(page, condition, arg) {
   }
 }
 
+// A copy of the site in a folder of its own, named as version `a` and served, and a browser;
+// `close` ends both and removes the folder.
+async function ownSite() {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'looppads-site-'));
+  cpSync(site, folder, { recursive: true });
+  const a = deploy(folder);
+  const server = await serve(false, folder);
+  const browser = await launch();
+  const close = async () => {
+    await browser.close();
+    server.stop();
+    rmSync(folder, { recursive: true, force: true });
+  };
+  return { folder, a, server, browser, close };
+}
+
 // What the cache of `version` holds in Chromium, which plays Ogg Opus: its files but the FLAC
 // sounds, and site.json itself.
 function expectedCache(version, siteJson) {
@@ -50,11 +66,7 @@ function expectedCache(version, siteJson) {
 }
 
 test('a new version with one changed sound and one changed program file replaces the old one whole, and its cache holds only the page', async () => {
-  const folder = mkdtempSync(path.join(os.tmpdir(), 'looppads-site-'));
-  cpSync(site, folder, { recursive: true });
-  const a = deploy(folder);
-  const server = await serve(false, folder);
-  const browser = await launch();
+  const { folder, a, server, browser, close } = await ownSite();
   try {
     const page = await phonePage(browser, 'allow');
     const started = () => page.waitForFunction(() => window.looppadsTest && looppadsTest.pad(1) !== null && looppadsTest.soundsIn, null, { timeout: patience });
@@ -106,18 +118,12 @@ test('a new version with one changed sound and one changed program file replaces
     assert.equal(seen.frames, frames);
     await page.context().close();
   } finally {
-    await browser.close();
-    server.stop();
-    rmSync(folder, { recursive: true, force: true });
+    await close();
   }
 });
 
 test('a new version that cannot be kept whole leaves no cache behind, and the old one goes on serving', async () => {
-  const folder = mkdtempSync(path.join(os.tmpdir(), 'looppads-site-'));
-  cpSync(site, folder, { recursive: true });
-  const a = deploy(folder);
-  const server = await serve(false, folder);
-  const browser = await launch();
+  const { folder, a, server, browser, close } = await ownSite();
   try {
     const page = await phonePage(browser, 'allow');
     await page.goto(server.url + '?test');
@@ -146,8 +152,6 @@ test('a new version that cannot be kept whole leaves no cache behind, and the ol
     assert.equal(await page.evaluate(() => window.looppadsDeploy), undefined);
     await page.context().close();
   } finally {
-    await browser.close();
-    server.stop();
-    rmSync(folder, { recursive: true, force: true });
+    await close();
   }
 });
