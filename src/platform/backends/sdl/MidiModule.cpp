@@ -14,16 +14,19 @@ namespace pads {
 namespace {
 
 // Whether a MIDI system may answer here, asked without loading its libraries: ALSA's sequencer
-// device, a JACK server's socket (jack_<server>_<uid>_0 in /dev/shm, as JACK's clients look for
-// it), or PipeWire's. A socket left behind by a server that died only costs loading the module,
-// which then asks the server itself.
+// device, a JACK server's socket where JACK's clients look for it (JACK 2's
+// /dev/shm/jack_<server>_<uid>_0, JACK 1's folder /dev/shm/jack-<uid>/<server>), or PipeWire's.
+// A socket left behind by a server that died only costs loading the module, which then asks the
+// server itself.
 bool midiSystemHere() {
   if (access("/dev/snd/seq", R_OK | W_OK) == 0) return true;
   namespace fs = std::filesystem;
   std::error_code error;
   const char* server = std::getenv("JACK_DEFAULT_SERVER");
   const std::string name = server && *server ? server : "default";
-  if (fs::exists("/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0", error))
+  const std::string uid = std::to_string(getuid());
+  if (fs::exists("/dev/shm/jack_" + name + "_" + uid + "_0", error) ||
+      fs::exists("/dev/shm/jack-" + uid + "/" + name, error))
     return true;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
     return fs::exists(fs::path(runtime) / "pipewire-0", error);
