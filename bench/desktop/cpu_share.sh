@@ -10,17 +10,8 @@
 #   bench/desktop/cpu_share.sh BUILD_DIR [SECONDS]
 #
 # BUILD_DIR holds looppads (with its assets) and sdl_floor.
-set -euo pipefail
-build=$(realpath "$1")
+source "$(dirname "$0")/lib.sh"
 seconds=${2:-30}
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-screen=1280x800
-Xvfb -displayfd 1 -screen 0 ${screen}x24 -nolisten tcp >"$work/display" 2>/dev/null &
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # CPU share of process $1 over the next $seconds seconds, in percent of one core.
@@ -31,7 +22,6 @@ share() {
   after=$(ticks "$1")
   awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN { printf "%.2f", 100 * t / hz / s }'
 }
-centre() { python3 "$(dirname "$0")/../../tools/element_centre.py" --screen $screen "$build/assets/layout.json" "$@"; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.2; }
 
 "$build/sdl_floor" $(centre --window) &

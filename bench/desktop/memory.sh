@@ -11,24 +11,15 @@
 #   bench/desktop/memory.sh BUILD_DIR [SECONDS]
 #
 # BUILD_DIR holds looppads (with its assets) and sdl_floor.
-set -euo pipefail
-build=$(realpath "$1")
+source "$(dirname "$0")/lib.sh"
 seconds=${2:-8}
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-screen=1280x800
-Xvfb -displayfd 1 -screen 0 ${screen}x24 -nolisten tcp >"$work/display" 2>/dev/null &
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_RENDER_DRIVER=software
+export SDL_RENDER_DRIVER=software
 
 # Both run at once and are read at the same moment, so that the libraries they share (SDL, the
 # X libraries, Mesa's, which SDL loads to choose a visual) are split between the same processes
 # in both figures.
 pss_kib() { awk -v k="$2" '$1 == k ":" { print $2 }' "/proc/$1/smaps_rollup"; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-centre() { python3 "$(dirname "$0")/../../tools/element_centre.py" --screen $screen "$build/assets/layout.json" "$@"; }
 
 sound_kib=0
 for file in "$build"/assets/sounds/*; do

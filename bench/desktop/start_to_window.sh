@@ -7,18 +7,8 @@
 #   bench/desktop/start_to_window.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR holds looppads (with its assets) and sdl_floor.
-set -euo pipefail
-build=$(realpath "$1")
+source "$(dirname "$0")/lib.sh"
 runs=${2:-9}
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-
-screen=1280x800
-Xvfb -displayfd 1 -screen 0 ${screen}x24 -nolisten tcp >"$work/display" 2>/dev/null &
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=:$(head -n1 "$work/display")
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-centre() { python3 "$(dirname "$0")/../../tools/element_centre.py" --screen $screen "$build/assets/layout.json" "$@"; }
 size=$(centre --window)
 
 now_ms() { date +%s%3N; }

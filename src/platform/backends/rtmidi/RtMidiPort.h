@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backends/rtmidi/MidiControllers.h"
 #include "platform/shared/midi/MidiByteQueue.h"
 #include "platform/shared/midi/MidiParser.h"
-#include "platform/shared/midi/MidiPort.h"
 
 class RtMidiIn;
 class RtMidiOut;
@@ -27,10 +27,8 @@ namespace pads {
 // bounded lock-free queue (MidiByteQueue; a message that does not fit is dropped) and, when no
 // wake-up is pending yet, call `wake`, which must be safe to call from any thread. Everything
 // else runs on the app thread: scan(), drain(), send(). Nothing here touches the audio thread.
-class RtMidiPort final : public MidiPort {
+class RtMidiPort final : public MidiControllers {
  public:
-  static constexpr int64_t kScanPeriodMs = 1000;
-
   // Picks the API and opens the toy's own ports (clients and ports are named after
   // `clientName`; ports of that name are never taken for a controller's).
   RtMidiPort(std::string clientName, std::function<void()> wake);
@@ -44,10 +42,10 @@ class RtMidiPort final : public MidiPort {
   // App thread, inside an event: connects to the controllers' ports that have appeared and lets
   // go of those that have gone; when an output was connected, tells the app (connected()).
   // Costs a look at the driver's port list, and a few ms for each port opened.
-  void scan();
+  void scan() override;
   // App thread, inside an event: reads every byte that has arrived and hands each message to
   // the app (received()), input by input. Allocates nothing.
-  void drain();
+  void drain() override;
   void send(const MidiMessage& message) override;
 
  private:

@@ -5,13 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/backends/sdl/MidiModule.h"
 #include "platform/backends/sdl/SdlAudioDevice.h"
 #include "platform/backends/sdl/SdlSceneRenderer.h"
 #include "platform/backends/sdl/SdlWindow.h"
-
-#ifdef LOOPPADS_RTMIDI
-#include "platform/backends/rtmidi/RtMidiPort.h"
-#endif
 
 namespace pads {
 
@@ -25,19 +22,17 @@ SdlPlatform::SdlPlatform(Layout layout, const std::filesystem::path& font, std::
       fonts_(font),
       postedEvent_(SDL_RegisterEvents(1)) {
   midiEvent_ = SDL_RegisterEvents(1);
-#ifdef LOOPPADS_RTMIDI
   // Called from the MIDI driver's threads: SDL's event queue may be pushed to from any thread.
-  auto controllers = std::make_unique<RtMidiPort>(title_, [type = midiEvent_] {
+  auto controllers = openMidiControllers(title_, [type = midiEvent_] {
     SDL_Event event{};
     event.type = type;
     SDL_PushEvent(&event);
   });
   controllers_ = controllers.get();
-  midi_ = std::move(controllers);
-#else
-  std::fprintf(stderr, "looppads: built without MIDI: pad controllers are off\n");
-  midi_ = std::make_unique<NoMidiPort>();
-#endif
+  if (controllers)
+    midi_ = std::move(controllers);
+  else
+    midi_ = std::make_unique<NoMidiPort>();
 }
 
 SdlPlatform::~SdlPlatform() = default;
@@ -134,29 +129,21 @@ void SdlPlatform::waitForWork() {
 }
 
 void SdlPlatform::scanMidiIfDue() {
-#ifdef LOOPPADS_RTMIDI
-  if (!controllers_->available() || clock_.preciseMs() < nextMidiScanMs_) return;
+  if (!controllers_ || clock_.preciseMs() < nextMidiScanMs_) return;
   // A drain too, in case a wake-up was lost before the event queue was up.
   steps_.event([this] {
     controllers_->scan();
     controllers_->drain();
   });
-  nextMidiScanMs_ = clock_.preciseMs() + RtMidiPort::kScanPeriodMs;
-#endif
+  nextMidiScanMs_ = clock_.preciseMs() + MidiControllers::kScanPeriodMs;
 }
 
 bool SdlPlatform::midiScans() const {
-#ifdef LOOPPADS_RTMIDI
-  return controllers_->available();
-#else
-  return false;
-#endif
+  return controllers_ != nullptr;
 }
 
 void SdlPlatform::drainMidi() {
-#ifdef LOOPPADS_RTMIDI
-  controllers_->drain();
-#endif
+  if (controllers_) controllers_->drain();
 }
 
 void SdlPlatform::handleEvents() {

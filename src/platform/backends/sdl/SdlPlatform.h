@@ -12,6 +12,7 @@
 #include "platform/shared/audio/Mixer.h"
 #include "platform/shared/steps/AppSteps.h"
 #include "platform/shared/midi/MidiPort.h"
+#include "platform/backends/rtmidi/MidiControllers.h"
 #include "platform/shared/scene/LayoutLoader.h"
 #include "platform/shared/screen/Letterbox.h"
 #include "platform/backends/sdl/AudioBackend.h"
@@ -24,7 +25,6 @@
 
 namespace pads {
 
-class RtMidiPort;
 class SdlAudioDevice;
 class SdlSceneRenderer;
 class SdlWindow;
@@ -52,7 +52,7 @@ class SdlWindow;
 // commit their sound as AppSteps says. Output devices removed and added go to the sound device,
 // which goes on silent and comes back. Pad controllers (MIDI) connect from when run() starts:
 // what they send wakes the loop and is handled as an event, and the loop looks for controllers
-// that have come or gone every RtMidiPort::kScanPeriodMs.
+// that have come or gone every MidiControllers::kScanPeriodMs.
 // App thread: the thread that calls run().
 class SdlPlatform {
  public:
@@ -126,10 +126,10 @@ class SdlPlatform {
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_, running_;
 
-  // The pad controllers: `controllers_` is `midi_` where the program is built with RtMidi.
+  // The pad controllers: `controllers_` is `midi_` where the MIDI module found MIDI, else null.
   uint32_t midiEvent_ = 0;
   std::unique_ptr<MidiPort> midi_;
-  RtMidiPort* controllers_ = nullptr;
+  MidiControllers* controllers_ = nullptr;
   double nextMidiScanMs_ = 0;
 
   SdlAudioBackend audioBackend_{clock_};

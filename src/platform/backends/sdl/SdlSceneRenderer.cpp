@@ -173,7 +173,7 @@ void SdlSceneRenderer::compose() {
   SDL_RenderFlush(renderer_);
   layers_.resize(width_, height_);
   for (const DrawLayer& layer : list_.layers())
-    if (layer.changed) drawLayer(layer);
+    if (layer.changed || !layers_.holds(layer.id)) drawLayer(layer);
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderFlush(renderer_);
@@ -189,11 +189,7 @@ void SdlSceneRenderer::compose() {
     return;
   auto* pixels = static_cast<uint32_t*>(surface->pixels);
   const int pitch = surface->pitch / static_cast<int>(sizeof(uint32_t));
-  if (list_.whole()) {
-    layers_.keepMain({0, 0, width_, height_}, pixels, pitch);
-  } else {
-    for (const PixelRect& area : list_.damage()) layers_.keepMain(area, pixels, pitch);
-  }
+  layers_.keepMain(list_, pixels, pitch);
   layers_.compose(list_, pixels, pitch, composedRects_);
   SDL_UnlockSurface(surface);
 }

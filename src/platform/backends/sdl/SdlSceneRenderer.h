@@ -27,9 +27,10 @@ class SdlFonts;
 // - SDL's software renderer for a window draws straight into the window's surface, which keeps
 //   its pixels from frame to frame; presenting sends only the rectangles that changed to the
 //   screen. The live elements go on layers there, cutouts too (DrawList::Layers::All): each layer's
-//   ops are drawn apart once, when they change, and SoftLayers composes them over the main
-//   surface into the window's surface wherever a layer or what lies under it changed, so a live
-//   opacity (a lit pad following its sound) costs a blend of kept pixels and no drawing. A
+//   ops are drawn apart once, when they change (or come back after a rest, when SoftLayers keeps
+//   nothing), and SoftLayers composes them over the main surface into the window's surface
+//   wherever a layer or what lies under it changed, so a live opacity (a lit pad following its
+//   sound) costs a blend of kept pixels and no drawing. A
 //   window surface of another pixel layout has every live element drawn again in place instead.
 // - Another renderer with render targets (a GPU's) keeps it in a canvas texture, copied whole
 //   to the window and presented whole each frame that changed. The layers, the live elements

@@ -566,8 +566,9 @@ DrawList::Shape& DrawList::acquire(const ShapeParams& params, DrawTarget& target
   target.shapeChanged(s.id, s.image, argb_.data());
   rasterized_ += argb_.size();
   // A screen-sized shape (the intro's, an ad's backdrop) shows for a while and goes: its
-  // pixels are not kept as scratch for the pad-sized ones of every other frame.
-  if (argb_.size() > kKeptScratchPixels) argb_ = {};
+  // pixels are not kept as scratch for the pad-sized ones of every other frame. (Assigning {}
+  // would keep the capacity.)
+  if (argb_.size() > kKeptScratchPixels) std::vector<uint32_t>().swap(argb_);
   if (rasterized_ >= kBetweenPixels && between) {
     rasterized_ = 0;
     between();

@@ -73,11 +73,27 @@ void SoftLayers::resize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  main_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  letGo();
+}
+
+void SoftLayers::letGo() {
+  std::vector<uint32_t>().swap(main_);
   shown_.clear();
 }
 
-void SoftLayers::keepMain(const PixelRect& rect, const uint32_t* out, int pitch) {
+void SoftLayers::keepMain(const DrawList& list, const uint32_t* out, int pitch) {
+  if (list.layers().empty() && main_.empty()) return;
+  if (list.whole() || main_.empty()) {
+    // With nothing kept, no layer was composed over the output since the last frame: it shows
+    // the main surface alone.
+    main_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    keepRect({0, 0, width_, height_}, out, pitch);
+    return;
+  }
+  for (const PixelRect& area : list.damage()) keepRect(area, out, pitch);
+}
+
+void SoftLayers::keepRect(const PixelRect& rect, const uint32_t* out, int pitch) {
   const PixelRect r = rect.clipped({0, 0, width_, height_});
   for (int y = r.y; y < r.bottom(); ++y)
     std::memcpy(&main_[static_cast<size_t>(y) * width_ + r.x],
@@ -121,6 +137,8 @@ void SoftLayers::compose(const DrawList& list, uint32_t* out, int pitch, DirtyRe
     composeRect(list, r, out, pitch);
     written.add(r, bounds);
   }
+  // The output shows the main surface alone now: nothing needs keeping until layers come back.
+  if (list.layers().empty()) letGo();
 }
 
 void SoftLayers::composeRect(const DrawList& list, const PixelRect& rect, uint32_t* out,

@@ -15,7 +15,9 @@ namespace pads {
 // draws into). It keeps the main surface's pixels and each layer's, and composes the output
 // from them where they changed: a frame where only live opacities changed then costs a copy
 // and a blend per layer over their rectangles, in loops the compiler vectorises, and no
-// drawing at all.
+// drawing at all. It keeps pixels only while the list shows layers: a frame with none (nothing
+// playing) lets go of all it holds, the main surface's too, and the next frame with layers
+// takes the main surface again from the output, which until then shows it alone.
 //
 // Pixels are 0xAARRGGBB words (the output's alpha byte is left as the main surface has it).
 // A layer keeps each of its ops' own pixels apart, within the layer's rectangle: a shape's as
@@ -24,14 +26,19 @@ namespace pads {
 // Composing applies them in order as SDL's software renderer blends an op drawn in place, to
 // the same rounding: a shape at its opacity times the layer's, over (SDL's own rounding where
 // it goes unmodulated), added or multiplied.
-// App thread. A steady frame allocates nothing.
+// App thread. A steady frame allocates nothing; the first frame with layers after one without
+// allocates the main surface's copy.
 class SoftLayers {
  public:
   // The output is `width` x `height` pixels; everything kept is forgotten when that changes.
   void resize(int width, int height);
-  // Keeps `rect` of the output `out` (rows `pitch` words apart), just painted with the main
-  // ops, as the main surface's.
-  void keepMain(const PixelRect& rect, const uint32_t* out, int pitch);
+  // Keeps what `list`'s main ops just painted into the output `out` (rows `pitch` words apart)
+  // as the main surface's: its damage, or the whole output where the list repaints whole or
+  // nothing is kept yet. Keeps nothing for a frame without layers.
+  void keepMain(const DrawList& list, const uint32_t* out, int pitch);
+  // Whether it holds the pixels of layer `id`: a layer it let go of is drawn again
+  // (opPixels) even where the list says it did not change.
+  bool holds(int id) const { return shown_.contains(id); }
   // The part of op `op` of `layer` that the layer keeps.
   static PixelRect piece(const DrawLayer& layer, const DrawOp& op) {
     return op.bounds.clipped(layer.rect);
@@ -41,7 +48,8 @@ class SoftLayers {
   uint32_t* opPixels(const DrawLayer& layer, size_t k, const DrawOp& op);
   // Composes into `out` wherever this frame of `list` differs from the last composed one: the
   // main surface's damage under a layer, each layer that changed, moved, took another opacity
-  // or blend, came or went. Adds the rectangles written to `written`.
+  // or blend, came or went. Adds the rectangles written to `written`. After a frame without
+  // layers, lets go of everything kept.
   void compose(const DrawList& list, uint32_t* out, int pitch, DirtyRegion& written);
 
  private:
@@ -55,6 +63,8 @@ class SoftLayers {
   };
 
   void composeRect(const DrawList& list, const PixelRect& rect, uint32_t* out, int pitch);
+  void keepRect(const PixelRect& rect, const uint32_t* out, int pitch);
+  void letGo();
 
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> main_;

@@ -76,9 +76,9 @@ struct Output {
     if (window) SDL_DestroyWindow(window);
   }
 
-  bool draw(AppHarness& h) {
+  bool draw(AppHarness& h, int64_t nowMs = 0) {
     const Letterbox view = Letterbox::fit(h.scene().width(), h.scene().height(), kWidth, kHeight);
-    if (!scene->draw(h.scene(), kBackground, view, nullptr, 0, {})) return false;
+    if (!scene->draw(h.scene(), kBackground, view, nullptr, nowMs, {})) return false;
     scene->present();
     return true;
   }
@@ -130,7 +130,8 @@ Difference largest(const Pixels& a, const Pixels& b) {
 // frame after frame, what drawing each frame whole shows, and what the canvas shows: nothing
 // stale is left on screen and nothing is drawn outside what reaches the screen. The window's
 // layers are composed from kept pixels and the canvas draws every live element in place, so the
-// two agree to within SDL's rounding, 1 of a channel.
+// two agree to within SDL's rounding, 1 of a channel. At rest the window keeps no layer pixels,
+// and they come back from what it shows.
 TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
   DummyVideo video;
   ASSERT_TRUE(video.ok) << SDL_GetError();
@@ -139,12 +140,13 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
   Output partial = Output::ofWindow(fonts), whole = Output::ofWindow(fonts),
          canvas = Output::ofCanvas(fonts);
   ASSERT_TRUE(partial.scene && whole.scene && canvas.scene) << SDL_GetError();
+  int64_t nowMs = 0;
 
-  ASSERT_TRUE(partial.draw(h));
+  ASSERT_TRUE(partial.draw(h, nowMs));
   ASSERT_EQ(partial.scene->presented().size(), 1u) << "the first frame is presented whole";
   const SDL_Rect all = partial.scene->presented()[0];
   EXPECT_TRUE(all.x == 0 && all.y == 0 && all.w == kWidth && all.h == kHeight);
-  EXPECT_TRUE(canvas.draw(h));
+  EXPECT_TRUE(canvas.draw(h, nowMs));
   EXPECT_TRUE(canvas.scene->presented().empty()) << "a canvas is presented by its renderer";
 
   const std::vector<std::pair<std::string, std::function<void()>>> steps = {
@@ -159,12 +161,18 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
       // The lit layers come back as they were: kept pixels, not drawn again.
       {"eight pads on again", [&] { for (int n = 1; n <= 8; ++n) h.touchPad(n); }},
       {"meters move once more", [&] { h.renderLeft(7200); }},
+      // Quiet long enough, the layers leave and the window lets go of their pixels; playing
+      // again takes the main surface from the window and draws the layers afresh.
+      {"stop all again", [&] { h.touch("stopper"); }},
+      {"at rest", [&] { nowMs += DrawList::kQuietMs + 1; }},
+      {"two pads on after the rest", [&] { h.touchPad(3); h.touchPad(12); }},
+      {"their meters move", [&] { h.renderLeft(4800); }},
   };
   for (const auto& [name, act] : steps) {
     act();
     h.platform.frame();
     const Pixels before = partial.pixels();
-    ASSERT_TRUE(partial.draw(h)) << name << " changed nothing";
+    ASSERT_TRUE(partial.draw(h, nowMs)) << name << " changed nothing";
     const Pixels after = partial.pixels();
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) {
@@ -173,8 +181,8 @@ TEST(SdlSceneRenderer, TheDamagePresentedShowsWhatAWholeFrameShows) {
           FAIL() << name << ": pixel " << x << "," << y << " changed and was not presented";
       }
     whole.scene->invalidate();
-    ASSERT_TRUE(whole.draw(h));
-    canvas.draw(h);
+    ASSERT_TRUE(whole.draw(h, nowMs));
+    canvas.draw(h, nowMs);
     EXPECT_EQ(after, whole.pixels())
         << name << " against a whole frame: " << differences(after, whole.pixels());
     const Difference d = largest(after, canvas.pixels());
