@@ -275,8 +275,10 @@ class DrawList {
   std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
   Layers layerMode_ = Layers::All;
   // Per element in the drawing order: since when its live shape has shown nothing (kNever while
-  // it shows), and whether the last placeLayers() took it as quiet.
+  // it shows; kLongAgo while it is not listed, so that one shown at 0 is quiet at once), and
+  // whether the last placeLayers() took it as quiet.
   static constexpr int64_t kNever = INT64_MIN;
+  static constexpr int64_t kLongAgo = INT64_MIN / 2;
   std::vector<int64_t> quietSince_;
   std::vector<uint8_t> quietAtPlacing_;
   int64_t now_ = 0;
