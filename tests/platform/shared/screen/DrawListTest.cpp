@@ -197,14 +197,14 @@ TEST(DrawList, APlainRectangleIsAFillWithoutAnImage) {
   ASSERT_NE(skin(), nullptr);
   EXPECT_EQ(skin()->bounds, h.list.stage()) << "a skin covers the stage, edge to edge";
   EXPECT_EQ(skin()->blend, Look::Blend::Multiply);
-  EXPECT_EQ(skin()->color, 0x7dffa0ffu);
+  EXPECT_EQ(skin()->color, 0xa8ffbfffu);
   EXPECT_EQ(h.target.shapes, shapes) << "a skin change rasterizes nothing";
 
-  // Half faded, #7dffa0 is halfway to white; fully faded it draws nothing.
+  // Half faded, #a8ffbf is halfway to white; fully faded it draws nothing.
   h.element("skingreen").setOpacity(0.5);
   h.update();
   ASSERT_NE(skin(), nullptr);
-  EXPECT_EQ(skin()->color, 0xbeffd0ffu);
+  EXPECT_EQ(skin()->color, 0xd4ffdfffu);
   h.element("skingreen").setOpacity(0);
   h.update();
   EXPECT_EQ(skin(), nullptr);
