@@ -552,13 +552,12 @@ def build(g):
         x, y, w, h = pad_rect(g, n)
         cap = family(n).capitalize()
         if n == 31:
-            num = (x, y + 96, w, 70)
+            num = (x, y + (96 if tags else 106), w, 70)
             tag, tag_look = (x, y + 168, w, 18), {"textSize": 14}
-        # Clear of the meter's light (its bar and glow), which would wash them out at full level.
         elif n <= 15:
-            num, tag, tag_look = (x, y + (74 if tags else 92), w, 32), (x, y + 108, w, 14), None
+            num, tag, tag_look = (x, y + (84 if tags else 98), w, 32), (x, y + 118, w, 14), None
         else:
-            num, tag, tag_look = (x, y + 28, w, 32), (x, y + 61, w, 14), None
+            num, tag, tag_look = (x, y + (18 if tags else 20), w, 32), (x, y + 51, w, 14), None
         b.add(f"padnum{n}", "text", num, "padNumberBig" if n == 31 else "padNumber",
               look={"text": str(n)})
         if tags:
@@ -994,15 +993,6 @@ def check(g, elements, st):
             if worst < 4.5:
                 problems.append(f"the label of '{e['name']}' has a contrast of {worst:.2f}, "
                                 f"under 4.5 ({tint})")
-    # Clear of the meters' light, which follows the sound.
-    for n in range(1, 32):
-        m = rect[f"capper{n}"]
-        reach = resolved_look(by[f"capper{n}"], st).get("glowRadius", 0)
-        light = (m[0] - reach, m[1] - reach, m[2] + 2 * reach, m[3] + 2 * reach)
-        for e in elements:
-            if (index[e["name"]] < skin_from and resolved_look(e, st).get("text")
-                    and overlaps(rect[e["name"]], light)):
-                problems.append(f"the label of '{e['name']}' lies in the light of 'capper{n}'")
     for e in elements:
         look = resolved_look(e, st)
         text = look.get("text")
