@@ -189,7 +189,7 @@ def suffix(n):
 FAMILIES = {
     "drums": dict(idle=("#1a0d0a", "#3b1d13"), edge="#ff7a3a60", lit=("#8c3000", "#922010"),
                   glow="#ff6a2a", meter="#ffe0bd", accent="#ffab75", word="DRUMS"),
-    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#09624e", "#055044"),
+    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#08594a", "#054a40"),
                    glow="#1ee6b4", meter="#d4fff2", accent="#4fe8c2", word="PERC/FX"),
     "song": dict(idle=("#100e26", "#241e54"), edge="#8f7bff60", lit=("#5a3fe0", "#3a2fae"),
                  glow="#7b63ff", meter="#e4dcff", accent="#bba9ff", word="SONG"),
@@ -555,7 +555,8 @@ def build(g):
             num = (x, y + (96 if tags else 106), w, 70)
             tag, tag_look = (x, y + 168, w, 18), {"textSize": 14}
         elif n <= 15:
-            num, tag, tag_look = (x, y + (84 if tags else 98), w, 32), (x, y + 118, w, 14), None
+            # The family word stays clear of the meter's glow below it, which would wash it out.
+            num, tag, tag_look = (x, y + (78 if tags else 98), w, 32), (x, y + 112, w, 14), None
         else:
             num, tag, tag_look = (x, y + (18 if tags else 20), w, 32), (x, y + 51, w, 14), None
         b.add(f"padnum{n}", "text", num, "padNumberBig" if n == 31 else "padNumber",
