@@ -187,14 +187,17 @@ def suffix(n):
 
 # Per family: idle pad (top, bottom, edge), lit pad (top, bottom), glow, meter, word.
 FAMILIES = {
-    "drums": dict(idle=("#1a0d0a", "#3b1d13"), edge="#ff7a3a60", lit=("#bf4500", "#c42d17"),
-                  glow="#ff6a2a", meter="#ffe0bd", accent="#ff9a5c", word="DRUMS"),
-    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#0c7c62", "#065e52"),
+    "drums": dict(idle=("#1a0d0a", "#3b1d13"), edge="#ff7a3a60", lit=("#8c3000", "#922010"),
+                  glow="#ff6a2a", meter="#ffe0bd", accent="#ffab75", word="DRUMS"),
+    "extras": dict(idle=("#081614", "#0f352f"), edge="#34e0b660", lit=("#08594a", "#054a40"),
                    glow="#1ee6b4", meter="#d4fff2", accent="#4fe8c2", word="PERC/FX"),
-    "song": dict(idle=("#100e26", "#241e54"), edge="#8f7bff60", lit=("#6c49ff", "#3539c4"),
-                 glow="#7b63ff", meter="#e4dcff", accent="#a894ff", word="SONG"),
+    "song": dict(idle=("#100e26", "#241e54"), edge="#8f7bff60", lit=("#5a3fe0", "#3a2fae"),
+                 glow="#7b63ff", meter="#e4dcff", accent="#bba9ff", word="SONG"),
 }
 FONT = "DejaVu Sans"
+# The five skins in their order, and the colour each multiplies what lies under it by.
+SKINS = [("skingreen", "#a8ffbf"), ("skinyellow", "#ffeba3"), ("skinpurple", "#dcc4ff"),
+         ("skinblack", "#b3b3b3"), ("skinred", "#ffb3b3")]
 
 
 def styles(g):
@@ -214,7 +217,7 @@ def styles(g):
                                strokeWidth=2, glow=f["glow"] + "60", glowRadius=6, blend="add")
         s["groove" + cap] = dict(shape="round", radius=6, fill=f["glow"] + "70",
                                  fillBottom="#05060a00")
-        s["tag" + cap] = dict(text=f["word"], textColor="#ffffffe6", textSize=11, bold=True)
+        s["tag" + cap] = dict(text=f["word"], textColor="#ffffff", textSize=11, bold=True)
         s["stutter" + cap] = dict(shape="round", radius=6, fill="#151a26", fillBottom="#10141e",
                                   stroke=f["accent"] + "88", strokeWidth=1, text="STUTTER",
                                   textColor=f["accent"], textSize=11, bold=True)
@@ -239,7 +242,7 @@ def styles(g):
                       stroke="#ffffff10", strokeWidth=1)
     s["cover"] = dict(shape="round", radius=18, fill="#191430", fillBottom="#0c0e1c",
                       stroke="#8f7bff33", strokeWidth=1, glow="#5b48ff22", glowRadius=18)
-    s["caption"] = dict(textColor="#7d879c", textSize=11, bold=True, align="left")
+    s["caption"] = dict(textColor="#aab2c6", textSize=11, bold=True, align="left")
     s["logo"] = dict(shape="round", radius=12, fill="#151a2c", fillBottom="#0e1221",
                      stroke="#8f7bff40", strokeWidth=1, text="ZUMBLOX 2", textColor="#f1eeff",
                      textSize=30, bold=True)
@@ -247,14 +250,14 @@ def styles(g):
     button = dict(shape="round", radius=8, fill="#1f2535", fillBottom="#161b28",
                   stroke="#ffffff1f", strokeWidth=1, textColor="#e4e9f4", textSize=13, bold=True)
     s["button"] = button
-    s["buttonPrimary"] = dict(button, fill="#634cff", fillBottom="#4c3fd6", stroke="#b3a6ff80",
+    s["buttonPrimary"] = dict(button, fill="#5039d8", fillBottom="#4030b8", stroke="#b3a6ff80",
                               glow="#6d5cff55", glowRadius=10, textColor="#ffffff")
-    s["buttonStop"] = dict(button, stroke="#ff6b5a55", textColor="#ff9a8a")
-    s["buttonPromo"] = dict(button, fill="#107b66", fillBottom="#4d45c9", stroke="#9ff5e080",
+    s["buttonStop"] = dict(button, stroke="#ff6b5a55", textColor="#ffac9e")
+    s["buttonPromo"] = dict(button, fill="#0d6b59", fillBottom="#433cb5", stroke="#9ff5e080",
                             glow="#2fe0b044", glowRadius=10, textColor="#ffffff")
     s["buttonSmall"] = dict(button, textSize=11)
     s["radio"] = dict(shape="round", radius=8, fill="#171c29", stroke="#ffffff1f", strokeWidth=1,
-                      selectedFill="#5b47f5", textColor="#e4e9f4", textSize=14, bold=True)
+                      selectedFill="#4a36cc", textColor="#e4e9f4", textSize=14, bold=True)
     s["recLight"] = dict(shape="ellipse", fill="#ff3b30", stroke="#ffb3ad", strokeWidth=1,
                          glow="#ff3b30", glowRadius=8)
     s["menuItem"] = dict(shape="round", radius=4, fill="#2c3449", fillBottom="#252c3f",
@@ -357,9 +360,9 @@ def drop_down_slots(g, left, right):
     the button keeps a fingertip's height above them to close it with."""
     drop_y = max(g.ROW_C + g.ROW_H - 2 * g.FINGERTIP, g.ROW_A + g.ROW_H / 2 + g.FINGERTIP / 2)
     assert drop_y + 2 * g.FINGERTIP <= g.STRIP_BOTTOM_REACH[0]
-    gap = 4
-    w = (right - left - 2 * gap) / 3
-    return [(left + c * (w + gap), drop_y + r * g.FINGERTIP, w, g.FINGERTIP)
+    # Side by side, with no gap for what lies under them to show through.
+    w = (right - left) / 3
+    return [(left + c * w, drop_y + r * g.FINGERTIP, w, g.FINGERTIP)
             for r in range(2) for c in range(3)]
 
 
@@ -468,7 +471,8 @@ def phone_band(b, g):
     row(x, g.ROW_B, [("randommix", 200, "buttonPrimary", "RANDOM MIX")])
     sizes_x = x + 200 + gap
     sizes_w = g.LEFT_X + g.PANEL_W - 24 - sizes_x
-    b.add("mixsizelabel", "text", (sizes_x, g.ROW_B - 34, sizes_w, 28), "caption",
+    # Just above the sizes, wholly under the share drop-down's entries when they are down.
+    b.add("mixsizelabel", "text", (sizes_x, g.ROW_B - 24, sizes_w, 24), "caption",
           look={"text": "MIX SIZE"})
     radios(b, g, sizes_x, sizes_w, 38)
     row(x, g.ROW_C, [("songgen", 176, "buttonPrimary", "SONG")])
@@ -551,7 +555,8 @@ def build(g):
             num = (x, y + (96 if tags else 106), w, 70)
             tag, tag_look = (x, y + 168, w, 18), {"textSize": 14}
         elif n <= 15:
-            num, tag, tag_look = (x, y + (84 if tags else 98), w, 32), (x, y + 118, w, 14), None
+            # The family word stays clear of the meter's glow below it, which would wash it out.
+            num, tag, tag_look = (x, y + (78 if tags else 98), w, 32), (x, y + 112, w, 14), None
         else:
             num, tag, tag_look = (x, y + (18 if tags else 20), w, 32), (x, y + 51, w, 14), None
         b.add(f"padnum{n}", "text", num, "padNumberBig" if n == 31 else "padNumber",
@@ -641,9 +646,7 @@ def build(g):
               parent="keyss", look=look)
 
     # Skins recolour everything drawn before them.
-    for name, tint in [("skingreen", "#7dffa0"), ("skinyellow", "#ffe27a"),
-                       ("skinpurple", "#c9a0ff"), ("skinblack", "#999999"),
-                       ("skinred", "#ff8a8a")]:
+    for name, tint in SKINS:
         b.add(name, "picture", (0, 0, g.WIDTH, g.HEIGHT), "skin", visible=False, look={"fill": tint})
 
     menu_size = style_text_size(g, "menuItem")
@@ -935,7 +938,7 @@ def check(g, elements, st):
 
     # Drawing order: skins over pads and controls, the menu over the skins, the intro on top.
     last_control = max(index[n] for n in controls + ["studderHold", "keyss"])
-    skins = ["skingreen", "skinyellow", "skinpurple", "skinblack", "skinred"]
+    skins = [name for name, _ in SKINS]
     if min(index[s] for s in skins) < last_control:
         problems.append("a skin is drawn under a control")
     if max(index[s] for s in skins) > min(index[m] for m in menu):
@@ -979,14 +982,18 @@ def check(g, elements, st):
         if e["kind"] != "radio" or e.get("group") != "mixsize" or (k != 4 and e.get("selected")):
             problems.append(f"'num{k}' must be a radio button of the group 'mixsize'")
 
-    # Labels: readable against whatever may lie under them, and inside their element.
+    # Labels: readable against whatever may lie under them, under every skin that lies over
+    # them, and inside their element.
+    skin_from = min(index[s] for s in skins)
     for e in elements:
         look = resolved_look(e, st)
         if look.get("text") and e.get("opacity", 1) > 0:
-            worst = contrast(look, backgrounds(e, elements, rect, st))
+            under = backgrounds(e, elements, rect, st)
+            tints = [None] + ([t for _, t in SKINS] if index[e["name"]] < skin_from else [])
+            worst, tint = min((contrast(look, under, t), t or "no skin") for t in tints)
             if worst < 4.5:
                 problems.append(f"the label of '{e['name']}' has a contrast of {worst:.2f}, "
-                                "under 4.5")
+                                f"under 4.5 ({tint})")
     for e in elements:
         look = resolved_look(e, st)
         text = look.get("text")
@@ -1060,12 +1067,15 @@ def over(color, below):
     return [v * a + w * (1 - a) for v, w in zip(rgb, below)]
 
 
-def contrast(look, under):
-    """WCAG's contrast of a label's colour over each colour that may lie under it."""
+def contrast(look, under, tint=None):
+    """WCAG's contrast of a label's colour over each colour that may lie under it, both
+    multiplied by a skin's `tint` if one is given."""
     worst = 21.0
+    skin = rgba(tint)[0] if tint else [1, 1, 1]
     for colour in under:
-        text = over(look.get("textColor", "#ffffff"), colour)
-        a, b = sorted((luminance(text), luminance(colour)))
+        text = [v * k for v, k in zip(over(look.get("textColor", "#ffffff"), colour), skin)]
+        below = [v * k for v, k in zip(colour, skin)]
+        a, b = sorted((luminance(text), luminance(below)))
         worst = min(worst, (b + 0.05) / (a + 0.05))
     return worst
 

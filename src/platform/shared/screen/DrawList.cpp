@@ -108,7 +108,7 @@ bool DrawList::update(const Scene& scene, Color background, const Letterbox& vie
   background_ = background;
   if (order != order_) {
     order_ = order;
-    quietSince_.assign(order_.size(), kNever);
+    quietSince_.assign(order_.size(), kLongAgo);
     quietAtPlacing_.assign(order_.size(), 0);
   }
   now_ = nowMs;
@@ -422,7 +422,11 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
       element.kind() == ElementKind::Input || look.text.empty() ? element.text() : look.text;
   // A live shape is listed even while transparent, so that it keeps its layer.
   const bool live = element.liveOpacity() && shown.empty() && !caret;
-  if (!element.shownOnScreen() || (element.opacity() <= 0 && !live)) return;
+  if (!element.shownOnScreen() || (element.opacity() <= 0 && !live)) {
+    // Shown again at 0, it has shown nothing for as long as it matters.
+    quietSince_[static_cast<size_t>(order)] = kLongAgo;
+    return;
+  }
   const Rect r = element.screenRect();
   const Point at = view.toArea({r.x, r.y});
   const auto x = static_cast<float>(at.x), y = static_cast<float>(at.y);
@@ -448,15 +452,28 @@ void DrawList::describe(const Element& element, int order, const Letterbox& view
         look.blend == Look::Blend::Multiply ? op.color != 0xffffffffu : (op.color & 0xff) != 0;
     if (!op.bounds.empty() && shows) all_.push_back(op);
   } else if (look.shape != Look::Shape::None) {
-    const Shape& s = shape(element, x, y, width, height, scale, target, between);
     DrawOp op;
     op.kind = DrawOp::Kind::Shape;
-    op.id = s.id;
     op.order = order;
-    op.bounds = {static_cast<int>(std::floor(x)) + s.image.left,
-                 static_cast<int>(std::floor(y)) + s.image.top, s.image.width, s.image.height};
-    // A multiplied shape carries its opacity in its pixels.
-    op.alpha = s.params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
+    // A quiet live shape draws nothing and goes on no layer (see placeLayers()): it needs only
+    // its place, and no image until it shows.
+    const int64_t since = quietSince_[static_cast<size_t>(order)];
+    const bool quiet = live && opacity <= 0 && since != kNever && now_ - since >= kQuietMs;
+    ShapeImage image;
+    if (quiet) {
+      image = shapeImageBox(shapeParams(look, selected ? look.selectedFill : look.fill,
+                                        fillBottom, x, y, width, height, scale,
+                                        element.opacity()));
+      op.alpha = 0;
+    } else {
+      const Shape& s = shape(element, x, y, width, height, scale, target, between);
+      image = s.image;
+      op.id = s.id;
+      // A multiplied shape carries its opacity in its pixels.
+      op.alpha = s.params.multiply ? 1.0f : static_cast<float>(std::round(opacity * 255) / 255);
+    }
+    op.bounds = {static_cast<int>(std::floor(x)) + image.left,
+                 static_cast<int>(std::floor(y)) + image.top, image.width, image.height};
     op.blend = look.blend;
     op.live = live;
     if (!op.bounds.empty() && (op.alpha > 0 || live)) all_.push_back(op);

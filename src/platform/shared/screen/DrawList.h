@@ -111,9 +111,11 @@ class DrawTarget {
 //   may meet no other such R.
 // Elsewhere it stays among the main ops (and where setLayers() says so). An opacity of 0 keeps
 // its layer (shown at 0), so a frame where only live opacities change damages nothing and draws
-// no layer again; one that has shown nothing for kQuietMs leaves the layers, with the overlays over
-// it, until it shows again (the lit layers of the pads that do not play: fewer layers for the
-// compositor, at the cost of drawing a pad's rectangle when it goes quiet or lights up).
+// no layer again; one that has shown nothing for kQuietMs, or has shown nothing since it was
+// shown, is quiet: it leaves the layers, with the overlays over it, and lets go of its image until
+// it shows again (the lit layers of the pads that do not play, as the volume view opens over
+// them: fewer images and layers, at the cost of drawing a pad's rectangle when it goes quiet or
+// lights up).
 // App thread. A steady frame reuses its lists and allocates nothing of its own.
 class DrawList {
  public:
@@ -275,8 +277,10 @@ class DrawList {
   std::vector<PixelRect> pieces_, rest_;  // scratch for cutting areas
   Layers layerMode_ = Layers::All;
   // Per element in the drawing order: since when its live shape has shown nothing (kNever while
-  // it shows), and whether the last placeLayers() took it as quiet.
+  // it shows; kLongAgo while it is not listed, so that one shown at 0 is quiet at once), and
+  // whether the last placeLayers() took it as quiet.
   static constexpr int64_t kNever = INT64_MIN;
+  static constexpr int64_t kLongAgo = INT64_MIN / 2;
   std::vector<int64_t> quietSince_;
   std::vector<uint8_t> quietAtPlacing_;
   int64_t now_ = 0;

@@ -113,7 +113,7 @@ ShapeParams shapeParams(const Look& look, Color fill, Color fillBottom, float x,
   return params;
 }
 
-ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixels) {
+ShapeImage shapeImageBox(const ShapeParams& params) {
   ShapeImage image;
   if (params.shape == Look::Shape::None || !(params.width > 0) || !(params.height > 0))
     return image;
@@ -121,6 +121,13 @@ ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixe
   image.left = image.top = -margin;
   image.width = static_cast<int>(std::ceil(params.offsetX + params.width)) + 2 * margin;
   image.height = static_cast<int>(std::ceil(params.offsetY + params.height)) + 2 * margin;
+  return image;
+}
+
+ShapeImage rasterizeShape(const ShapeParams& params, std::vector<uint32_t>& pixels) {
+  const ShapeImage image = shapeImageBox(params);
+  if (image.width == 0) return image;
+  const int margin = -image.left;
   pixels.assign(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
 
   const float halfW = params.width / 2, halfH = params.height / 2;

@@ -37,6 +37,9 @@ struct ShapeImage {
   int left = 0, top = 0;
 };
 
+// Where the image of `params` goes, worked out without drawing it.
+ShapeImage shapeImageBox(const ShapeParams& params);
+
 // Draws the shape into `argb` (width * height pixels, 0xAARRGGBB, straight alpha) by coverage,
 // square edges exactly and curves by their distance, whatever fraction of a pixel they fall on.
 // Layers from the bottom: the glow (soft light falling to nothing `glowRadius` beyond what is

@@ -210,6 +210,7 @@ struct Step {
   // Levels set after the frame, over what its frame update set: Screens::levels(from, step).
   float from = -1, step = 0;
   bool opacitiesOnly = false;  // only live elements' opacities change
+  bool mayChangeNothing = false;
 };
 
 class DrawLayers : public testing::TestWithParam<DrawList::Layers> {};
@@ -218,12 +219,13 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
   const auto nothing = [](Screens&) {};
   const auto touch = [](const char* name) { return [name](Screens& s) { s.touch(name); }; };
   const std::vector<Step> steps = {
-      {"eight pads on", [](Screens& s) { for (int n = 1; n <= 8; ++n) s.touchPad(n); }},
+      // Their meters show at once (a meter that first shows at 0 waits for a level to be a layer).
+      {"eight pads on", [](Screens& s) { for (int n = 1; n <= 8; ++n) s.touchPad(n); }, 0.6f, 0.05f},
       {"levels loud", nothing, 0.6f, 0.09f, true},
       {"levels from silent to full", nothing, 0, 0.5f, true},
       {"the sound plays on", [](Screens& s) { s.renderLeft(2400); }, -1, 0, true},
-      // The pads that do not play leave the layers.
-      {"a second on", [](Screens& s) { s.now += DrawList::kQuietMs; }},
+      // The pads that do not play leave the layers (without cutouts, none of them was one).
+      {"a second on", [](Screens& s) { s.now += DrawList::kQuietMs; }, -1, 0, false, true},
       {"keys shown", touch("showkeys")},
       {"volume view", touch("vcontrol")},
       {"volume view, levels", nothing, 0.3f, 0.11f, true},
@@ -258,7 +260,7 @@ TEST_P(DrawLayers, ShowTheSamePictureAsEveryOpInOrder) {
     s.platform.frame();
     if (step.from >= 0) s.levels(step.from, step.step);
     const int drawn = s.replay.layersDrawn;
-    ASSERT_TRUE(s.update()) << step.name << ": nothing changed";
+    ASSERT_TRUE(s.update() || step.mayChangeNothing) << step.name << ": nothing changed";
     Surface flat = flatPicture(s.flat, s.target);
     Surface layered = s.replay.frame(s.layered, s.target);
     const Difference d = compare(flat, layered);

@@ -197,14 +197,14 @@ TEST(DrawList, APlainRectangleIsAFillWithoutAnImage) {
   ASSERT_NE(skin(), nullptr);
   EXPECT_EQ(skin()->bounds, h.list.stage()) << "a skin covers the stage, edge to edge";
   EXPECT_EQ(skin()->blend, Look::Blend::Multiply);
-  EXPECT_EQ(skin()->color, 0x7dffa0ffu);
+  EXPECT_EQ(skin()->color, 0xa8ffbfffu);
   EXPECT_EQ(h.target.shapes, shapes) << "a skin change rasterizes nothing";
 
-  // Half faded, #7dffa0 is halfway to white; fully faded it draws nothing.
+  // Half faded, #a8ffbf is halfway to white; fully faded it draws nothing.
   h.element("skingreen").setOpacity(0.5);
   h.update();
   ASSERT_NE(skin(), nullptr);
-  EXPECT_EQ(skin()->color, 0xbeffd0ffu);
+  EXPECT_EQ(skin()->color, 0xd4ffdfffu);
   h.element("skingreen").setOpacity(0);
   h.update();
   EXPECT_EQ(skin(), nullptr);
@@ -241,9 +241,11 @@ TEST(DrawList, ElementsDrawnAlikeShareAnImageThatGoesWithTheLast) {
   }
 }
 
-// The lit layer of a pad that does not play leaves the layers once it has shown nothing for a
-// while, its rectangle drawn on the main surface then; it is a layer again as soon as it shows.
-TEST(DrawList, ALiveShapeQuietForAWhileLeavesTheLayersUntilItShows) {
+// A live shape that shows nothing has no layer and no image: the lit layers of the pads that do
+// not play, shown at 0 as the volume view opens, are drawn with their pads on the main surface.
+// One gets both as it shows, keeps them between two beats, and lets go of them once it has shown
+// nothing for a while.
+TEST(DrawList, ALiveShapeShowingNothingIsNoLayerUntilItShows) {
   Listed h;
   h.touchPad(3);
   h.touch("vcontrol");
@@ -260,23 +262,29 @@ TEST(DrawList, ALiveShapeQuietForAWhileLeavesTheLayersUntilItShows) {
     return op != nullptr;
   };
   h.update(0);
-  const size_t layers = h.list.layers().size();
-  EXPECT_TRUE(layerShowing("g5")) << "a quiet lit layer keeps its layer at first";
-  h.update(DrawList::kQuietMs - 1);
-  EXPECT_TRUE(h.list.damage().empty());
-
-  const Frame before(h.list);
-  EXPECT_TRUE(h.update(DrawList::kQuietMs));
-  expectDamageCovers(before, h.list, "gone quiet");
-  EXPECT_FALSE(layerShowing("g5"));
-  EXPECT_TRUE(layerShowing("g3")) << "a playing pad keeps its layer";
-  EXPECT_LT(h.list.layers().size(), layers / 2);
+  EXPECT_FALSE(layerShowing("g5")) << "a lit layer shown at 0";
+  EXPECT_TRUE(layerShowing("g3")) << "a playing pad's";
+  const int shapes = h.target.shapes;
+  const size_t kept = h.target.kept.size();
 
   h.element("g5").setOpacity(0.5);
   const Frame quiet(h.list);
-  EXPECT_TRUE(h.update(DrawList::kQuietMs + 20));
-  expectDamageCovers(quiet, h.list, "lit again");
+  EXPECT_TRUE(h.update(20));
+  expectDamageCovers(quiet, h.list, "lit");
   EXPECT_TRUE(layerShowing("g5"));
+  EXPECT_EQ(h.target.shapes, shapes + 1) << "its image is made as it shows";
+
+  h.element("g5").setOpacity(0);  // between two beats
+  h.update(40);
+  EXPECT_TRUE(layerShowing("g5")) << "between two beats";
+  h.update(40 + DrawList::kQuietMs - 1);
+  EXPECT_TRUE(h.list.damage().empty());
+  const Frame playing(h.list);
+  EXPECT_TRUE(h.update(40 + DrawList::kQuietMs));
+  expectDamageCovers(playing, h.list, "gone quiet");
+  EXPECT_FALSE(layerShowing("g5"));
+  EXPECT_TRUE(layerShowing("g3")) << "a playing pad keeps its layer";
+  EXPECT_EQ(h.target.kept.size(), kept) << "its image is gone";
 }
 
 // A stuttering knob flips between two places in the volume view: once it has been drawn at
