@@ -30,33 +30,17 @@ source "$here/../../tests/e2e/lib.sh"
 out=${SONG_BAR_OUT:-$work}
 mkdir -p "$out"
 
-pulse=$work/pulse
-mkdir -p "$pulse/home" "$pulse/run"
-chmod 700 "$pulse/run"
-HOME=$pulse/home XDG_RUNTIME_DIR=$pulse/run pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-  --realtime=no --high-priority=no --use-pid-file=no --log-target=stderr \
-  -L "module-null-sink sink_name=null rate=48000" \
-  -L "module-native-protocol-unix socket=$pulse/sock auth-anonymous=1" >"$pulse/log" 2>&1 &
-pulse_pid=$!
-export PULSE_SERVER=unix:$pulse/sock
-printf 'autospawn = no\n' >"$pulse/client.conf"
-export PULSE_CLIENTCONFIG=$pulse/client.conf
-wait_for "the sound server does not answer" 30 pactl info
+use_pulse "$work/pulse"
+start_pulse
 parec --device=null.monitor --format=float32le --rate=48000 --channels=2 --latency-msec=20 \
   "$out/recording.raw" &
 record_pid=$!
-trap 'kill $record_pid $pulse_pid 2>/dev/null || true; cleanup; rm -rf "$stage"' EXIT
+trap 'kill $record_pid 2>/dev/null || true; cleanup; rm -rf "$stage"' EXIT
 
-Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp >"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-wait_for "Xvfb did not start" 30 test -s "$work/display"
-export DISPLAY=:$(head -n1 "$work/display")
-wait_for "the X server does not answer" 30 xdpyinfo
-SDL_AUDIODRIVER=pulseaudio "$program" >"$work/app.out" 2>"$out/app.err" &
-app_pid=$!
-wait_for "no window appeared" 60 app_window
-started=$(date +%s.%N)
-ln -sf "$out/app.err" "$work/app.err"
+start_x
+# The program's log is written to $out as it runs.
+[[ $out == "$work" ]] || ln -sf "$out/app.err" "$work/app.err"
+launch_app SDL_AUDIODRIVER=pulseaudio
 pass_intro
 click $(centre songgen)
 echo "song maker started; recording ${seconds} s into $out"
