@@ -67,7 +67,7 @@ App::App(Services services, MidiMap midiMap)
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
       controller_(services.scene, services.midi, bank_, volumeView_, std::move(midiMap)),
-      jamRecorder_(services.scene, bank_, skins_, keys_),
+      jamRecorder_(services.scene, services.mixer, bank_, skins_, keys_),
       jamPlayer_(services.scene, bank_, stutter_, skins_, keys_,
                  {.stopall = [this] { stopall(); }, .showVolume = [this] { showVolume(); }}),
       jamShare_(services.scene, services.scheduler, services.system, settings::kJamPage,
@@ -116,14 +116,21 @@ void App::startup() {
   promotions_.setupPromoPanel();
   controller_.setup();
   jamShare_.setup();
-  // Every step's changes meet in its commit: the jam under way plays what is due by the frame
-  // the commit takes effect on, and the jam kept follows what the step changed.
+  // Every step's changes meet in its commit: the jam kept follows what the step changed, and
+  // the jam under way performs what is due a little ahead of the sound, frame by frame.
   jamRecorder_.prepare();
-  services_.mixer.setCommitHook([this] {
-    const int64_t frame = services_.mixer.renderedFrames();
-    jamPlayer_.step(frame);
-    jamRecorder_.step(frame);
-  });
+  services_.mixer.setCommitHook([this] { followJam(); });
+}
+
+void App::followJam() {
+  Mixer& mixer = services_.mixer;
+  const int64_t now = mixer.renderedFrames();
+  // What the step changed goes out at once.
+  mixer.publish(kAtOnce, jamRecorder_.step(now));
+  while (const std::optional<int64_t> at = jamPlayer_.due(now + JamPlayer::kLeadFrames)) {
+    jamPlayer_.performDue();
+    mixer.publish(*at, jamRecorder_.step(*at));
+  }
 }
 
 App::~App() {

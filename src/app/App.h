@@ -68,6 +68,8 @@ class App {
   void showVolume();
   // Plays `jam` from its start, from the next commit on; it becomes the jam kept from then.
   void playJam(Jam jam);
+  // The commit hook: the jam kept and the jam played.
+  void followJam();
 
   PadBank& bank() { return bank_; }
   FrameUpdate& frame() { return frame_; }

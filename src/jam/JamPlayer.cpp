@@ -30,20 +30,32 @@ void JamPlayer::stop() {
   playing_ = starting_ = false;
   jam_.clear();
   next_ = 0;
+  for (int n = 1; n <= kStutterPadCount; ++n) stutter_.leaveToJam(n, false);
 }
 
-void JamPlayer::step(int64_t frame) {
+std::optional<int64_t> JamPlayer::due(int64_t horizon) {
+  if (!playing_ || performing_) return std::nullopt;
+  if (starting_) {
+    startFrame_ = horizon;
+  } else if (next_ == jam_.size() || startFrame_ + jam_[next_].frame >= horizon) {
+    return std::nullopt;
+  }
+  dueFrame_ = starting_ ? startFrame_ : startFrame_ + jam_[next_].frame;
+  return dueFrame_;
+}
+
+void JamPlayer::performDue() {
   if (!playing_ || performing_) return;
   performing_ = true;
   if (starting_) {
     starting_ = false;
-    startFrame_ = frame;
     operations_.stopall();
     while (skins_.i != 1) skins_.changecolor();
     keyss_.setVisible(false);
     bank_.pad(kPadCount).knob->setY(knobHomeY(kPadCount));
   }
-  while (next_ < jam_.size() && jam_[next_].frame <= frame - startFrame_) perform(jam_[next_++]);
+  while (next_ < jam_.size() && startFrame_ + jam_[next_].frame <= dueFrame_)
+    perform(jam_[next_++]);
   performing_ = false;
   if (next_ == jam_.size()) stop();
 }
@@ -84,7 +96,10 @@ void JamPlayer::perform(const JamAction& a) {
       return;
     }
     case JamKind::StutterOn:
-      if (a.pad <= kStutterPadCount) stutter_.blinkme(a.pad);
+      if (a.pad <= kStutterPadCount) {
+        stutter_.blinkme(a.pad);
+        stutter_.leaveToJam(a.pad, true);
+      }
       return;
     case JamKind::StutterOff:
       if (a.pad <= kStutterPadCount) stutter_.blinkmestop(a.pad);

@@ -65,6 +65,9 @@ constexpr int kScriptSteps = 2700;
 Toy& recorded() {
   static Toy* run = [] {
     auto* r = new Toy;
+    // A device of its own rhythm: steps of 7 to 13 ms, blocks of 333 frames.
+    r->stepsMs = {7, 13, 9, 11, 10};
+    r->blockFrames = 333;
     const auto events = script();
     for (int t = 0; t < kScriptSteps; ++t) {
       const auto e = events.find(t);
@@ -85,31 +88,51 @@ std::string sharedLink(Toy& r) {
   return shared.empty() ? "" : shared.back();
 }
 
-TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreenStepForStep) {
+// The screens in the order shown, each once.
+std::vector<std::string> shown(const std::vector<std::string>& screens) {
+  std::vector<std::string> s;
+  for (const std::string& screen : screens)
+    if (s.empty() || s.back() != screen) s.push_back(screen);
+  return s;
+}
+
+// Recorded on one rhythm of steps and blocks and played on another (a page's: 128-frame blocks,
+// steps finer than any of the recording's), every change lands on its frame: the sound from the
+// jam's restart is the same sample for sample, and the screen goes through the same pictures.
+TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreensOnAnotherRhythm) {
   Toy& original = recorded();
   const std::string link = sharedLink(original);
   ASSERT_EQ(link.rfind(std::string(settings::kJamPage) + "#jam=j1.", 0), 0u) << link;
-  std::cout << "link of " << kScriptSteps * kStepMs / 1000.0 << " s of play: " << link.size()
-            << " characters, " << original.h.app.jamRecorder().jam().size() << " actions\n";
+  const Jam jam = original.h.app.jamRecorder().jam();
+  std::cout << "link of " << original.sound.size() / 2 / 48000.0 << " s of play: " << link.size()
+            << " characters, " << jam.size() << " actions\n";
 
   Toy replay;
+  replay.stepsMs = {5};
+  replay.blockFrames = 128;
   ASSERT_TRUE(replay.h.platform.system().linkText("have a listen: " + link + " !", true));
-  for (int t = 0; t < kScriptSteps; ++t) replay.step(nullptr);
+  const int64_t jamFrames = jam.back().frame + 48000;
+  while (replay.h.app.jamPlayer().playing() || replay.all.size() / 2 < static_cast<size_t>(replay.h.app.jamPlayer().startFrame() + jamFrames))
+    replay.step(nullptr);
 
-  ASSERT_EQ(replay.sound.size(), original.sound.size());
-  size_t firstDifference = replay.sound.size();
-  for (size_t i = 0; i < replay.sound.size() && firstDifference == replay.sound.size(); ++i)
-    if (replay.sound[i] != original.sound[i]) firstDifference = i;
-  EXPECT_EQ(firstDifference, replay.sound.size())
-      << "frame " << firstDifference / 2 << ": " << replay.sound[firstDifference] << " against "
-      << original.sound[firstDifference];
-  for (size_t t = 0; t < replay.screens.size(); ++t)
-    ASSERT_EQ(replay.screens[t], original.screens[t]) << "step " << t;
+  const auto from = [](const Toy& t, int64_t start) { return t.all.begin() + 2 * start; };
+  const int64_t recordedAt = original.h.app.jamRecorder().startFrame();
+  const int64_t playedAt = replay.h.app.jamPlayer().startFrame();
+  ASSERT_GE(static_cast<int64_t>(original.all.size()) / 2, recordedAt + jamFrames);
+  const std::vector<float> heard(from(original, recordedAt), from(original, recordedAt + jamFrames));
+  const std::vector<float> played(from(replay, playedAt), from(replay, playedAt + jamFrames));
+  size_t firstDifference = heard.size();
+  for (size_t i = 0; i < heard.size() && firstDifference == heard.size(); ++i)
+    if (played[i] != heard[i]) firstDifference = i;
+  EXPECT_EQ(firstDifference, heard.size())
+      << "frame " << firstDifference / 2 << " of the jam: " << played[firstDifference]
+      << " against " << heard[firstDifference];
+  EXPECT_EQ(shown(replay.screens), shown(original.screens));
   // The song maker picked in the jam; the playback performs its picks and draws nothing itself.
   EXPECT_FALSE(original.h.platform.log().lines.empty());
   EXPECT_TRUE(replay.h.platform.log().lines.empty());
   float loudest = 0;
-  for (float v : original.sound) loudest = std::max(loudest, std::abs(v));
+  for (float v : heard) loudest = std::max(loudest, std::abs(v));
   EXPECT_GT(loudest, 0.01f) << "the jam is heard";
 }
 
