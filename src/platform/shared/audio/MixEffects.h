@@ -18,7 +18,7 @@ struct MixEffect {
 };
 
 // The reports on their way back.
-inline constexpr size_t kEffectQueueDepth = 32;
+inline constexpr size_t kEffectQueueDepth = 64;
 using EffectQueue = SpscRing<MixEffect, kEffectQueueDepth>;
 
 }  // namespace pads

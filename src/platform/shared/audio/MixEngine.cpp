@@ -142,15 +142,15 @@ void MixEngine::render(MixInbox& inbox, float* out, int frames) noexcept {
     if (timed == nullptr) break;
     const int64_t at = std::max(timed->atFrame, now);
     if (at >= frame_ + frames) break;
+    const int upTo = static_cast<int>(at - frame_);
+    renderVoices(out, done, upTo - done);
+    done = upTo;
     // A newer timed state due on the same frame holds this one's changes.
     const MixState* newer = inbox.timed(1);
     if (newer != nullptr && std::max(newer->atFrame, at) == at) {
       inbox.popTimed();
       continue;
     }
-    const int upTo = static_cast<int>(at - frame_);
-    renderVoices(out, done, upTo - done);
-    done = upTo;
     takeEffect(*timed, at);
     inbox.popTimed();
   }
