@@ -45,12 +45,12 @@ void WebAudio::send() {
   if (!playing) return;
   // Each state as it is: the script copies these bytes into the message. The worklet takes
   // them in the order of their serials, whatever the order they come in.
-  MixInbox& inbox = playing->inbox();
-  for (const MixState* state = inbox.timed(0); state != nullptr; state = inbox.timed(0)) {
+  MixInbox& published = playing->inbox();
+  for (const MixState* state = published.timed(0); state != nullptr; state = published.timed(0)) {
     looppads_send_state(state, static_cast<int>(mixwire::stateBytes(*state)));
-    inbox.popTimed();
+    published.popTimed();
   }
-  if (const MixState* state = inbox.takeAtOnce())
+  if (const MixState* state = published.takeAtOnce())
     looppads_send_state(state, static_cast<int>(mixwire::stateBytes(*state)));
 }
 
