@@ -157,6 +157,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_pad(int n) {
   return toy->answer.c_str();
 }
 
+// For the browser tests: the frames of the audio context that the jam kept and the jam played
+// start on (their restarts'), and whether a jam plays.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_jam() {
+  if (!toy->app) return "null";
+  char text[120];
+  std::snprintf(text, sizeof text, R"({"kept":%lld,"played":%lld,"playing":%s})",
+                static_cast<long long>(toy->app->jamRecorder().startFrame()),
+                static_cast<long long>(toy->app->jamPlayer().startFrame()),
+                toy->app->jamPlayer().playing() ? "true" : "false");
+  toy->answer = text;
+  return toy->answer.c_str();
+}
+
 // The page's MIDI: where the bytes of one message go (at most 256), then that they are there
 // (from input `source`), and that a controller's output has connected.
 extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* looppads_midi_inbox() {
