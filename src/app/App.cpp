@@ -128,8 +128,24 @@ void App::followJam() {
   // What the step changed goes out at once.
   mixer.publish(kAtOnce, jamRecorder_.step(now));
   while (const std::optional<int64_t> at = jamPlayer_.due(now + JamPlayer::kLeadFrames)) {
+    // The playback's reset starts the jam kept from then.
+    if (jamPlayer_.starting()) jamRecorder_.beginFresh();
     jamPlayer_.performDue();
     mixer.publish(*at, jamRecorder_.step(*at));
+  }
+  // A toy with nothing to do sleeps until a timer or an input: the playback asks to be woken
+  // as its next actions come within the lead (while it waits for the sound to run, soon).
+  std::optional<int64_t> waitMs;
+  if (jamPlayer_.playing() && jamPlayer_.starting()) {
+    waitMs = kJamStartPollMs;
+  } else if (const std::optional<int64_t> next = jamPlayer_.nextFrame()) {
+    waitMs = std::max<int64_t>(
+        1, (*next - JamPlayer::kLeadFrames - now) / (kSampleRate / 1000) + 1);
+  }
+  Scheduler& scheduler = services_.scheduler;
+  if (waitMs && (jamWakeMs_ <= scheduler.now() || jamWakeMs_ > scheduler.now() + *waitMs)) {
+    jamWakeMs_ = scheduler.now() + *waitMs;
+    scheduler.defer(*waitMs, [] {});
   }
 }
 
@@ -138,7 +154,6 @@ App::~App() {
 }
 
 void App::playJam(Jam jam) {
-  jamRecorder_.beginFresh();
   jamPlayer_.play(std::move(jam));
 }
 

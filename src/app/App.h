@@ -112,6 +112,8 @@ class App {
   JamRecorder jamRecorder_;
   JamPlayer jamPlayer_;
   JamShare jamShare_;
+  static constexpr int64_t kJamStartPollMs = 10;
+  int64_t jamWakeMs_ = 0;  // when the playback's last wake-up call is due
   Element& syncer_;
   Element& stopper_;
   Element& vcontrol_;

@@ -24,6 +24,7 @@ void JamPlayer::play(Jam jam) {
   next_ = 0;
   playing_ = true;
   starting_ = true;
+  heldAt_.reset();
 }
 
 void JamPlayer::stop() {
@@ -36,12 +37,21 @@ void JamPlayer::stop() {
 std::optional<int64_t> JamPlayer::due(int64_t horizon) {
   if (!playing_ || performing_) return std::nullopt;
   if (starting_) {
+    // A sound that stands may start with a burst of blocks that no lead keeps ahead of: the
+    // jam starts once the sound has run a lead's length since PLAY JAM.
+    if (!heldAt_) heldAt_ = horizon;
+    if (horizon - *heldAt_ < kLeadFrames) return std::nullopt;
     startFrame_ = horizon;
   } else if (next_ == jam_.size() || startFrame_ + jam_[next_].frame >= horizon) {
     return std::nullopt;
   }
   dueFrame_ = starting_ ? startFrame_ : startFrame_ + jam_[next_].frame;
   return dueFrame_;
+}
+
+std::optional<int64_t> JamPlayer::nextFrame() const {
+  if (!playing_ || starting_ || next_ == jam_.size()) return std::nullopt;
+  return startFrame_ + jam_[next_].frame;
 }
 
 void JamPlayer::performDue() {
@@ -52,7 +62,7 @@ void JamPlayer::performDue() {
     operations_.stopall();
     while (skins_.i != 1) skins_.changecolor();
     keyss_.setVisible(false);
-    bank_.pad(kPadCount).knob->setY(knobHomeY(kPadCount));
+    bank_.pad(kPadCount).knob->setY(bank_.pad(kPadCount).groove->y());
   }
   while (next_ < jam_.size() && startFrame_ + jam_[next_].frame <= dueFrame_)
     perform(jam_[next_++]);
@@ -84,9 +94,11 @@ void JamPlayer::perform(const JamAction& a) {
       }
       return;
     }
-    case JamKind::Knob:
-      bank_.pad(a.pad).knob->setY(a.value);
+    case JamKind::Knob: {
+      Pad& p = bank_.pad(a.pad);
+      p.knob->setY(p.groove->y() + a.value);
       return;
+    }
     case JamKind::Level:
       applySliderLevel(bank_, bank_.pad(a.pad));
       return;

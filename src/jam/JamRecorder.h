@@ -43,7 +43,7 @@ class JamRecorder {
   void prepare();
   // STOP ALL runs in the current step.
   void noteStopAll() { stopAll_ = true; }
-  // The next step starts a new jam from the reset a jam's playback makes.
+  // The next step starts a new jam from the reset a jam's playback makes in it.
   void beginFresh() { fresh_ = true; }
   // What the toy changed since the last step, going out with the mixer's next state, which is
   // expected to take effect on `expected`. True when it kept an action (that state must then be

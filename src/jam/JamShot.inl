@@ -47,7 +47,8 @@ void diffShots(JamShot& was, const JamShot& now, int64_t frame, Out&& out) {
       emit(p.stuttering ? JamKind::StutterOn : JamKind::StutterOff, n, 0);
     const bool follows = now.volumeView && p.lit;
     const bool levelMoves = p.volume != w.volume;
-    if (p.knobY != w.knobY && (!follows || levelMoves)) emit(JamKind::Knob, n, p.knobY);
+    if (p.knobY != w.knobY && (!follows || levelMoves))
+      emit(JamKind::Knob, n, p.knobY - p.grooveY);
     if (levelMoves) {
       if (p.volume == w.myVolume && p.volume != jam_detail::levelOf(w))
         emit(JamKind::Reset, n, 0);

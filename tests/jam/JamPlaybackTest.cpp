@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "BuildSettings.h"
 #include "jam/JamLink.h"
@@ -127,7 +134,12 @@ TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreensOnAnotherRhythm) {
   EXPECT_EQ(firstDifference, heard.size())
       << "frame " << firstDifference / 2 << " of the jam: " << played[firstDifference]
       << " against " << heard[firstDifference];
-  EXPECT_EQ(shown(replay.screens), shown(original.screens));
+  // The replay's screens from the first the jam shows (before it, the toy waits for its sound).
+  const std::vector<std::string> recordedScreens = shown(original.screens);
+  std::vector<std::string> replayedScreens = shown(replay.screens);
+  const auto first = std::find(replayedScreens.begin(), replayedScreens.end(), recordedScreens[0]);
+  replayedScreens.erase(replayedScreens.begin(), first);
+  EXPECT_EQ(replayedScreens, recordedScreens);
   // The song maker picked in the jam; the playback performs its picks and draws nothing itself.
   EXPECT_FALSE(original.h.platform.log().lines.empty());
   EXPECT_TRUE(replay.h.platform.log().lines.empty());
@@ -136,12 +148,67 @@ TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreensOnAnotherRhythm) {
   EXPECT_GT(loudest, 0.01f) << "the jam is heard";
 }
 
+// Of a jam's actions: its switches, and the frames anything falls on, as the page's tests read
+// them ("frame kind pad value"). Two playbacks of one jam may keep different but equal steps on
+// one frame (a stutter's tick and its stop on one frame are kept as the stop alone), never a
+// switch or a frame moved.
+struct Landings {
+  std::vector<std::string> switches;
+  std::set<int64_t> frames;
+};
+
+Landings landings(const std::vector<std::string>& actions) {
+  Landings l;
+  for (const std::string& a : actions) {
+    std::istringstream in(a);
+    int64_t frame = 0;
+    int kind = 0;
+    in >> frame >> kind;
+    if (kind == static_cast<int>(JamKind::Switch)) l.switches.push_back(a);
+    l.frames.insert(frame);
+  }
+  std::sort(l.switches.begin(), l.switches.end());
+  return l;
+}
+
+std::vector<std::string> asText(const Jam& jam) {
+  std::vector<std::string> out;
+  for (const JamAction& a : jam) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld %d %d %.17g", static_cast<long long>(a.frame),
+                  static_cast<int>(a.kind), a.pad, a.value);
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+// A jam made by touch on a page in Chromium, played here in a desktop's blocks: every switch
+// lands on the frame it was heard on there.
+TEST(JamPlayback, AJamMadeOnThePageLandsOnTheSameFramesHere) {
+  std::ifstream file(LOOPPADS_PAGE_JAM);
+  const nlohmann::json made = nlohmann::json::parse(file);
+  Toy replay;
+  replay.blockFrames = 512;
+  ASSERT_TRUE(replay.h.platform.system().linkText(
+      std::string(settings::kJamPage) + "#jam=" + made["code"].get<std::string>(), true));
+  for (int t = 0; t < 3000 && (replay.h.app.jamPlayer().playing() || !replay.started); ++t)
+    replay.step(nullptr);
+  ASSERT_FALSE(replay.h.app.jamPlayer().playing());
+  // The last actions were performed a lead ahead of the sound: it catches up.
+  for (int t = 0; t < 100; ++t) replay.step(nullptr);
+  const Landings here = landings(asText(replay.h.app.jamRecorder().jam()));
+  const Landings there = landings(made["actions"].get<std::vector<std::string>>());
+  EXPECT_EQ(here.switches, there.switches);
+  EXPECT_EQ(std::vector<int64_t>(here.frames.begin(), here.frames.end()),
+            std::vector<int64_t>(there.frames.begin(), there.frames.end()));
+}
+
 TEST(JamPlayback, ATouchPlaysOnTopAndStopAllEndsThePlayback) {
   Toy& original = recorded();
   const std::string link = sharedLink(original);
   Toy replay;
   replay.h.platform.system().linkText(link, true);
-  for (int t = 0; t < 10; ++t) replay.step(nullptr);
+  for (int t = 0; t < 100 && replay.h.pad(5).myVolume != 1; ++t) replay.step(nullptr);
   ASSERT_TRUE(replay.h.app.jamPlayer().playing());
   replay.step([&] { replay.h.touchPad(20); });
   EXPECT_EQ(replay.h.pad(20).myVolume, 1) << "live on top";
@@ -182,8 +249,12 @@ TEST(JamShare, SharingTellsWhatHappenedAndTheOfferedJamPlaysOnPlayJam) {
   EXPECT_TRUE(page.element("playjam").visible());
   EXPECT_FALSE(page.app.jamPlayer().playing());
   page.touch("playjam");
-  page.platform.advance(0);
   EXPECT_FALSE(page.element("playjam").visible());
+  // The jam starts once the sound is seen to run, a lead ahead of it.
+  for (int step = 0; step < 30 && page.pad(3).myVolume != 1; ++step) {
+    page.platform.render(480, 480);
+    page.platform.advance(10);
+  }
   EXPECT_EQ(page.pad(3).myVolume, 1);
   EXPECT_TRUE(page.pad(3).gg->visible());
 }

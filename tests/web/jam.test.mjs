@@ -2,7 +2,7 @@
 // browser context, which offers PLAY JAM and plays it.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
+import { centre, close, element, landings, nextFrames, openToy, pad, pagesAtOnce, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
 
 const toy = toyUnderTest();
 
@@ -110,7 +110,7 @@ describe('a shared jam', { concurrency: pagesAtOnce }, () => {
     assert.match(link, /^https:\/\/[^#]+#jam=j1\.[A-Za-z0-9_-]+$/);
     console.log(`the page's jam link: ${link.length} characters`);
 
-    const kept = await page.evaluate(() => looppadsTest.jam().kept);
+    const { kept, actions } = await page.evaluate(() => looppadsTest.jam());
 
     const other = await openToy(toy.browser, toy.url, { fragment: link.slice(link.indexOf('#')) });
     await waitFor(other, () => looppadsTest.element('playjam').shown);
@@ -129,6 +129,10 @@ describe('a shared jam', { concurrency: pagesAtOnce }, () => {
     // last action on the pages go on alike, so a second past it is enough.
     await waitFor(other, () => !looppadsTest.jam().playing);
     const played = await other.evaluate(() => looppadsTest.jam().played);
+    // What the fresh page kept of the playback, every action on the frame it was heard on, is
+    // the jam of the link.
+    assert.deepEqual(landings((await other.evaluate(() => looppadsTest.jam())).actions), landings(actions));
+    console.log(`the page's jam: ${JSON.stringify({ code: link.slice(link.indexOf('#jam=') + 5), actions })}`);
     const frames = Math.round((await page.evaluate(() => looppadsTest.audio.currentTime)) * 48000) - kept - 48000;
     assert.ok(frames > 5 * 48000, `the jam lasts ${frames} frames`);
     const heard = await page.evaluate(playedFrom, [kept, frames]);
