@@ -8,6 +8,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -154,6 +155,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_pad(int n) {
   std::snprintf(text, sizeof text, R"({"volume":%g,"hup":%s})", pad.myVolume,
                 pad.hup ? "true" : "false");
   toy->answer = text;
+  return toy->answer.c_str();
+}
+
+// For the browser tests: the frames of the audio context that the jam kept and the jam played
+// start on (their restarts'), whether a jam plays, and the actions of the jam kept, each as
+// "frame kind pad value", in order of frame and then of the text (so that two jams of the same
+// actions on the same frames read the same).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_jam() {
+  if (!toy->app) return "null";
+  pads::App& app = *toy->app;
+  std::vector<std::pair<int64_t, std::string>> actions;
+  for (const pads::JamAction& a : app.jamRecorder().jam()) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld %d %d %.17g", static_cast<long long>(a.frame),
+                  static_cast<int>(a.kind), a.pad, a.value);
+    actions.emplace_back(a.frame, text);
+  }
+  std::sort(actions.begin(), actions.end());
+  char head[120];
+  std::snprintf(head, sizeof head, R"({"kept":%lld,"played":%lld,"playing":%s,"actions":[)",
+                static_cast<long long>(app.jamRecorder().startFrame()),
+                static_cast<long long>(app.jamPlayer().startFrame()),
+                app.jamPlayer().playing() ? "true" : "false");
+  toy->answer = head;
+  for (size_t i = 0; i < actions.size(); ++i)
+    toy->answer += (i ? ",\"" : "\"") + actions[i].second + "\"";
+  toy->answer += "]}";
   return toy->answer.c_str();
 }
 

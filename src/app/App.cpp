@@ -67,7 +67,7 @@ App::App(Services services, MidiMap midiMap)
       generator_(services.scene, services.scheduler, services.log, bank_, skins_, random_),
       mix_(services.scene, bank_, random_, frame_.mixnum, [this] { stoppa(); }),
       controller_(services.scene, services.midi, bank_, volumeView_, std::move(midiMap)),
-      jamRecorder_(services.scene, bank_, skins_, keys_),
+      jamRecorder_(services.scene, services.mixer, bank_, skins_, keys_),
       jamPlayer_(services.scene, bank_, stutter_, skins_, keys_,
                  {.stopall = [this] { stopall(); }, .showVolume = [this] { showVolume(); }}),
       jamShare_(services.scene, services.scheduler, services.system, settings::kJamPage,
@@ -116,14 +116,37 @@ void App::startup() {
   promotions_.setupPromoPanel();
   controller_.setup();
   jamShare_.setup();
-  // Every step's changes meet in its commit: the jam under way plays what is due by the frame
-  // the commit takes effect on, and the jam kept follows what the step changed.
+  // Every step's changes meet in its commit: the jam kept follows what the step changed, and
+  // the jam under way performs what is due a little ahead of the sound, frame by frame.
   jamRecorder_.prepare();
-  services_.mixer.setCommitHook([this] {
-    const int64_t frame = services_.mixer.renderedFrames();
-    jamPlayer_.step(frame);
-    jamRecorder_.step(frame);
-  });
+  services_.mixer.setCommitHook([this] { followJam(); });
+}
+
+void App::followJam() {
+  Mixer& mixer = services_.mixer;
+  const int64_t now = mixer.renderedFrames();
+  // What the step changed goes out at once.
+  mixer.publish(kAtOnce, jamRecorder_.step(now));
+  while (const std::optional<int64_t> at = jamPlayer_.due(now + JamPlayer::kLeadFrames)) {
+    // The playback's reset starts the jam kept from then.
+    if (jamPlayer_.starting()) jamRecorder_.beginFresh();
+    jamPlayer_.performDue();
+    mixer.publish(*at, jamRecorder_.step(*at));
+  }
+  // A toy with nothing to do sleeps until a timer or an input: the playback asks to be woken
+  // as its next actions come within the lead (while it waits for the sound to run, soon).
+  std::optional<int64_t> waitMs;
+  if (jamPlayer_.playing() && jamPlayer_.starting()) {
+    waitMs = kJamStartPollMs;
+  } else if (const std::optional<int64_t> next = jamPlayer_.nextFrame()) {
+    waitMs = std::max<int64_t>(
+        1, (*next - JamPlayer::kLeadFrames - now) / (kSampleRate / 1000) + 1);
+  }
+  Scheduler& scheduler = services_.scheduler;
+  if (waitMs && (jamWakeMs_ <= scheduler.now() || jamWakeMs_ > scheduler.now() + *waitMs)) {
+    jamWakeMs_ = scheduler.now() + *waitMs;
+    scheduler.defer(*waitMs, [] {});
+  }
 }
 
 App::~App() {
@@ -131,7 +154,6 @@ App::~App() {
 }
 
 void App::playJam(Jam jam) {
-  jamRecorder_.beginFresh();
   jamPlayer_.play(std::move(jam));
 }
 

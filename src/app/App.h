@@ -68,6 +68,8 @@ class App {
   void showVolume();
   // Plays `jam` from its start, from the next commit on; it becomes the jam kept from then.
   void playJam(Jam jam);
+  // The commit hook: the jam kept and the jam played.
+  void followJam();
 
   PadBank& bank() { return bank_; }
   FrameUpdate& frame() { return frame_; }
@@ -110,6 +112,8 @@ class App {
   JamRecorder jamRecorder_;
   JamPlayer jamPlayer_;
   JamShare jamShare_;
+  static constexpr int64_t kJamStartPollMs = 10;
+  int64_t jamWakeMs_ = 0;  // when the playback's last wake-up call is due
   Element& syncer_;
   Element& stopper_;
   Element& vcontrol_;

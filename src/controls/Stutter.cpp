@@ -51,7 +51,7 @@ void Stutter::blinkme(int pad) {
 
 void Stutter::blinkvolume(int pad) {
   Pad& p = bank_.pad(pad);
-  if (!p.starter) return;
+  if (!p.starter || leftToJam_[static_cast<size_t>(pad)]) return;
   const Profile pr = profile(pad);
   if (p.knob->y() > pr.threshold) {
     p.knob->setY(pr.top);
@@ -64,6 +64,7 @@ void Stutter::blinkvolume(int pad) {
 
 void Stutter::blinkmestop(int pad) {
   Pad& p = bank_.pad(pad);
+  leftToJam_[static_cast<size_t>(pad)] = false;
   p.blinker->setVisible(true);
   p.blinkerstop->setVisible(false);
   p.blinktime->stop();

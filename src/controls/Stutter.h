@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "pads/PadBank.h"
 #include "platform/shared/time/Scheduler.h"
 
@@ -37,6 +39,10 @@ class Stutter {
   // (`starter`), the level of the knob's home applied to its loop at once.
   void blinkmestop(int pad);
 
+  // While set, the pad's ticks move neither its knob nor its level: a jam played back moves
+  // them as they were recorded. blinkmestop() clears it.
+  void leaveToJam(int pad, bool leave) { leftToJam_[static_cast<size_t>(pad)] = leave; }
+
   // Bringing every pad back to idle: each timer stopped and its count reset, each knob home.
   void resetAll();
   // Hides both buttons of every pad.
@@ -47,6 +53,7 @@ class Stutter {
   PadBank& bank_;
   Element& studderHold_;
   Element& studderControl_;
+  std::array<bool, kStutterPadCount + 1> leftToJam_{};
 };
 
 }  // namespace pads

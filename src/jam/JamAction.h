@@ -11,7 +11,7 @@ namespace pads {
 enum class JamKind : uint8_t {
   // Per pad (`pad` 1 to 31).
   Switch,      // `value`: bit 0 sounding (volume 1), bit 1 lit (lit layers, slider and stutter apply)
-  Knob,        // the slider knob moved to y = `value` (layout units)
+  Knob,        // the slider knob moved to `value` below its groove's top (layout units)
   Level,       // the pad's loop took the level its knob gives
   Reset,       // the pad's loop took its switch volume again (0 or 1)
   StutterOn,   // the stutter started

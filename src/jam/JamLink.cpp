@@ -49,9 +49,9 @@ void putVarint(std::vector<uint8_t>& out, uint64_t v) {
   out.push_back(static_cast<uint8_t>(v));
 }
 
-void putKnob(std::vector<uint8_t>& out, int pad, double y) {
-  const double steps = std::round((y - knobHomeY(pad)) * kGrid);
-  if (std::abs(steps) < 1e9 && knobHomeY(pad) + steps / kGrid == y) {
+void putKnob(std::vector<uint8_t>& out, double y) {
+  const double steps = std::round(y * kGrid);
+  if (std::abs(steps) < 1e9 && steps / kGrid == y) {
     const auto q = static_cast<int64_t>(steps);
     const uint64_t zigzag = (static_cast<uint64_t>(q) << 1) ^ static_cast<uint64_t>(q >> 63);
     putVarint(out, zigzag << 1);
@@ -89,7 +89,7 @@ class Reader {
   size_t at_ = 0;
 };
 
-bool readKnob(Reader& in, int pad, double& y) {
+bool readKnob(Reader& in, double& y) {
   uint64_t v = 0;
   if (!in.varint(v)) return false;
   if (v & 1) {
@@ -105,7 +105,7 @@ bool readKnob(Reader& in, int pad, double& y) {
     const uint64_t zigzag = v >> 1;
     const auto q = static_cast<int64_t>(zigzag >> 1) ^ -static_cast<int64_t>(zigzag & 1);
     if (q > int64_t{1} << 30 || q < -(int64_t{1} << 30)) return false;
-    y = knobHomeY(pad) + static_cast<double>(q) / kGrid;
+    y = static_cast<double>(q) / kGrid;
   }
   return std::isfinite(y) && std::abs(y) <= kMaxKnobY;
 }
@@ -170,7 +170,7 @@ bool readHead(Reader& in, JamAction& a) {
     constexpr JamKind kGroups[] = {JamKind::Knob, JamKind::Level, JamKind::StutterOn,
                                    JamKind::StutterOff};
     a.kind = kGroups[group - 4];
-    return a.kind != JamKind::Knob || readKnob(in, a.pad, a.value);
+    return a.kind != JamKind::Knob || readKnob(in, a.value);
   }
   switch (head) {
     case kRestartHead:
@@ -214,7 +214,7 @@ void putAction(std::vector<uint8_t>& out, const JamAction& a) {
       return padHead(static_cast<int>(a.value) & 3);
     case JamKind::Knob:
       padHead(4);
-      return putKnob(out, a.pad, a.value);
+      return putKnob(out, a.value);
     case JamKind::Level:
       return padHead(5);
     case JamKind::StutterOn:

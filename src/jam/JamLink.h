@@ -11,7 +11,8 @@ namespace pads {
 // URL-safe base64 (no padding): the unit its frames are counted in (what every frame has in
 // common: a device's block size), the action count, then per action the units since the one
 // before and one byte for what and on which pad, with a byte more for a skin, a view or a reset,
-// and a knob's position (on a 1/64-unit grid from its home, or exactly where it lies off it);
+// and a knob's position below its groove's top, the same in every layout (on a 1/64-unit grid,
+// or exactly where it lies off it);
 // then a CRC-32 of it all, so that a link cut short or changed anywhere is refused rather than
 // played as another jam. A pad switched takes about 3 characters.
 //

@@ -24,26 +24,48 @@ void JamPlayer::play(Jam jam) {
   next_ = 0;
   playing_ = true;
   starting_ = true;
+  heldAt_.reset();
 }
 
 void JamPlayer::stop() {
   playing_ = starting_ = false;
   jam_.clear();
   next_ = 0;
+  for (int n = 1; n <= kStutterPadCount; ++n) stutter_.leaveToJam(n, false);
 }
 
-void JamPlayer::step(int64_t frame) {
+std::optional<int64_t> JamPlayer::due(int64_t horizon) {
+  if (!playing_ || performing_) return std::nullopt;
+  if (starting_) {
+    // A sound that stands may start with a burst of blocks that no lead keeps ahead of: the
+    // jam starts once the sound has run a lead's length since PLAY JAM.
+    if (!heldAt_) heldAt_ = horizon;
+    if (horizon - *heldAt_ < kLeadFrames) return std::nullopt;
+    startFrame_ = horizon;
+  } else if (next_ == jam_.size() || startFrame_ + jam_[next_].frame >= horizon) {
+    return std::nullopt;
+  }
+  dueFrame_ = starting_ ? startFrame_ : startFrame_ + jam_[next_].frame;
+  return dueFrame_;
+}
+
+std::optional<int64_t> JamPlayer::nextFrame() const {
+  if (!playing_ || starting_ || next_ == jam_.size()) return std::nullopt;
+  return startFrame_ + jam_[next_].frame;
+}
+
+void JamPlayer::performDue() {
   if (!playing_ || performing_) return;
   performing_ = true;
   if (starting_) {
     starting_ = false;
-    startFrame_ = frame;
     operations_.stopall();
     while (skins_.i != 1) skins_.changecolor();
     keyss_.setVisible(false);
-    bank_.pad(kPadCount).knob->setY(knobHomeY(kPadCount));
+    bank_.pad(kPadCount).knob->setY(bank_.pad(kPadCount).groove->y());
   }
-  while (next_ < jam_.size() && jam_[next_].frame <= frame - startFrame_) perform(jam_[next_++]);
+  while (next_ < jam_.size() && startFrame_ + jam_[next_].frame <= dueFrame_)
+    perform(jam_[next_++]);
   performing_ = false;
   if (next_ == jam_.size()) stop();
 }
@@ -72,9 +94,11 @@ void JamPlayer::perform(const JamAction& a) {
       }
       return;
     }
-    case JamKind::Knob:
-      bank_.pad(a.pad).knob->setY(a.value);
+    case JamKind::Knob: {
+      Pad& p = bank_.pad(a.pad);
+      p.knob->setY(p.groove->y() + a.value);
       return;
+    }
     case JamKind::Level:
       applySliderLevel(bank_, bank_.pad(a.pad));
       return;
@@ -84,7 +108,10 @@ void JamPlayer::perform(const JamAction& a) {
       return;
     }
     case JamKind::StutterOn:
-      if (a.pad <= kStutterPadCount) stutter_.blinkme(a.pad);
+      if (a.pad <= kStutterPadCount) {
+        stutter_.blinkme(a.pad);
+        stutter_.leaveToJam(a.pad, true);
+      }
       return;
     case JamKind::StutterOff:
       if (a.pad <= kStutterPadCount) stutter_.blinkmestop(a.pad);

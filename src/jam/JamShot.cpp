@@ -6,7 +6,7 @@ JamShot resetShot(const JamShot& from) {
   JamShot shot;
   for (int n = 1; n <= kPadCount; ++n) {
     shot.pad(n).grooveY = from.pad(n).grooveY;
-    shot.pad(n).knobY = knobHomeY(n);
+    shot.pad(n).knobY = from.pad(n).grooveY;
   }
   shot.loops = from.loops;
   shot.kicks = from.kicks;
@@ -27,7 +27,7 @@ void applyToShot(JamShot& shot, const JamAction& a) {
       return;
     }
     case JamKind::Knob:
-      shot.pad(a.pad).knobY = a.value;
+      shot.pad(a.pad).knobY = shot.pad(a.pad).grooveY + a.value;
       return;
     case JamKind::Level:
       shot.pad(a.pad).volume = jam_detail::levelOf(shot.pad(a.pad));
@@ -41,7 +41,7 @@ void applyToShot(JamShot& shot, const JamAction& a) {
     case JamKind::StutterOff: {
       JamShot::PadShot& p = shot.pad(a.pad);
       p.stuttering = false;
-      p.knobY = knobHomeY(a.pad);
+      p.knobY = p.grooveY;
       if (p.lit) p.volume = jam_detail::levelOf(p);
       return;
     }
@@ -54,7 +54,7 @@ void applyToShot(JamShot& shot, const JamAction& a) {
         JamShot::PadShot& p = shot.pad(n);
         p.myVolume = p.volume = 0;
         p.lit = p.stuttering = false;
-        if (n <= kStutterPadCount) p.knobY = knobHomeY(n);
+        if (n <= kStutterPadCount) p.knobY = p.grooveY;
       }
       shot.volumeView = shot.stutterView = false;
       return;

@@ -45,15 +45,10 @@ void diffShots(JamShot& was, const JamShot& now, int64_t frame, Out&& out) {
       emit(JamKind::Switch, n, (p.myVolume == 1 ? 1 : 0) + (p.lit ? 2 : 0));
     if (p.stuttering != w.stuttering)
       emit(p.stuttering ? JamKind::StutterOn : JamKind::StutterOff, n, 0);
-    // A stutter moves its knob and level itself, as its playback will.
-    if (p.stuttering || w.stuttering) {
-      w.knobY = p.knobY;
-      w.volume = p.volume;
-      continue;
-    }
     const bool follows = now.volumeView && p.lit;
     const bool levelMoves = p.volume != w.volume;
-    if (p.knobY != w.knobY && (!follows || levelMoves)) emit(JamKind::Knob, n, p.knobY);
+    if (p.knobY != w.knobY && (!follows || levelMoves))
+      emit(JamKind::Knob, n, p.knobY - p.grooveY);
     if (levelMoves) {
       if (p.volume == w.myVolume && p.volume != jam_detail::levelOf(w))
         emit(JamKind::Reset, n, 0);

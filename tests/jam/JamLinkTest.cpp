@@ -51,9 +51,10 @@ TEST(JamLink, EveryKindOfActionComesBackAsItWent) {
 
 // A three-minute jam, about 300 actions, made the way a lively player makes one.
 Jam livelyJam(Toy& toy, int minutes) {
-  toy.stepMs = 40;
+  constexpr int kStepMs = 40;
+  toy.stepsMs = {kStepMs};
   toy.keeps = false;
-  const int steps = minutes * 60 * 1000 / toy.stepMs;
+  const int steps = minutes * 60 * 1000 / kStepMs;
   int pad = 1;
   for (int t = 0; t < steps; ++t) {
     AppHarness& h = toy.h;
@@ -111,7 +112,7 @@ TEST(JamLink, AFloodOfSwitchesWrapsTheRingAndKeepsTheNewestInOrder) {
       for (int i = 0; i < kPadsAStep; ++i) toy.h.touchPad((t * kPadsAStep + i) % kPadCount + 1);
     });
   }
-  const JamRecorder& recorder = toy.h.app.jamRecorder();
+  JamRecorder& recorder = toy.h.app.jamRecorder();
   EXPECT_LE(recorder.kept(), JamRecorder::kCapacity);
   EXPECT_GT(recorder.kept(), JamRecorder::kCapacity / 2);
   const Jam jam = recorder.jam();

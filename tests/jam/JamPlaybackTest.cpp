@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "BuildSettings.h"
 #include "jam/JamLink.h"
@@ -65,6 +72,9 @@ constexpr int kScriptSteps = 2700;
 Toy& recorded() {
   static Toy* run = [] {
     auto* r = new Toy;
+    // A device of its own rhythm: steps of 7 to 13 ms, blocks of 333 frames.
+    r->stepsMs = {7, 13, 9, 11, 10};
+    r->blockFrames = 333;
     const auto events = script();
     for (int t = 0; t < kScriptSteps; ++t) {
       const auto e = events.find(t);
@@ -85,32 +95,112 @@ std::string sharedLink(Toy& r) {
   return shared.empty() ? "" : shared.back();
 }
 
-TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreenStepForStep) {
+// The screens in the order shown, each once.
+std::vector<std::string> shown(const std::vector<std::string>& screens) {
+  std::vector<std::string> s;
+  for (const std::string& screen : screens)
+    if (s.empty() || s.back() != screen) s.push_back(screen);
+  return s;
+}
+
+// Recorded on one rhythm of steps and blocks and played on another (a page's: 128-frame blocks,
+// steps finer than any of the recording's), every change lands on its frame: the sound from the
+// jam's restart is the same sample for sample, and the screen goes through the same pictures.
+TEST(JamPlayback, APastedLinkPlaysTheSameSoundAndScreensOnAnotherRhythm) {
   Toy& original = recorded();
   const std::string link = sharedLink(original);
   ASSERT_EQ(link.rfind(std::string(settings::kJamPage) + "#jam=j1.", 0), 0u) << link;
-  std::cout << "link of " << kScriptSteps * kStepMs / 1000.0 << " s of play: " << link.size()
-            << " characters, " << original.h.app.jamRecorder().jam().size() << " actions\n";
+  const Jam jam = original.h.app.jamRecorder().jam();
+  std::cout << "link of " << original.sound.size() / 2 / 48000.0 << " s of play: " << link.size()
+            << " characters, " << jam.size() << " actions\n";
 
   Toy replay;
+  replay.stepsMs = {5};
+  replay.blockFrames = 128;
   ASSERT_TRUE(replay.h.platform.system().linkText("have a listen: " + link + " !", true));
-  for (int t = 0; t < kScriptSteps; ++t) replay.step(nullptr);
+  const int64_t jamFrames = jam.back().frame + 48000;
+  while (replay.h.app.jamPlayer().playing() || replay.all.size() / 2 < static_cast<size_t>(replay.h.app.jamPlayer().startFrame() + jamFrames))
+    replay.step(nullptr);
 
-  ASSERT_EQ(replay.sound.size(), original.sound.size());
-  size_t firstDifference = replay.sound.size();
-  for (size_t i = 0; i < replay.sound.size() && firstDifference == replay.sound.size(); ++i)
-    if (replay.sound[i] != original.sound[i]) firstDifference = i;
-  EXPECT_EQ(firstDifference, replay.sound.size())
-      << "frame " << firstDifference / 2 << ": " << replay.sound[firstDifference] << " against "
-      << original.sound[firstDifference];
-  for (size_t t = 0; t < replay.screens.size(); ++t)
-    ASSERT_EQ(replay.screens[t], original.screens[t]) << "step " << t;
+  const auto from = [](const Toy& t, int64_t start) { return t.all.begin() + 2 * start; };
+  const int64_t recordedAt = original.h.app.jamRecorder().startFrame();
+  const int64_t playedAt = replay.h.app.jamPlayer().startFrame();
+  ASSERT_GE(static_cast<int64_t>(original.all.size()) / 2, recordedAt + jamFrames);
+  const std::vector<float> heard(from(original, recordedAt), from(original, recordedAt + jamFrames));
+  const std::vector<float> played(from(replay, playedAt), from(replay, playedAt + jamFrames));
+  size_t firstDifference = heard.size();
+  for (size_t i = 0; i < heard.size() && firstDifference == heard.size(); ++i)
+    if (played[i] != heard[i]) firstDifference = i;
+  EXPECT_EQ(firstDifference, heard.size())
+      << "frame " << firstDifference / 2 << " of the jam: " << played[firstDifference]
+      << " against " << heard[firstDifference];
+  // The replay's screens from the first the jam shows (before it, the toy waits for its sound).
+  const std::vector<std::string> recordedScreens = shown(original.screens);
+  std::vector<std::string> replayedScreens = shown(replay.screens);
+  const auto first = std::find(replayedScreens.begin(), replayedScreens.end(), recordedScreens[0]);
+  replayedScreens.erase(replayedScreens.begin(), first);
+  EXPECT_EQ(replayedScreens, recordedScreens);
   // The song maker picked in the jam; the playback performs its picks and draws nothing itself.
   EXPECT_FALSE(original.h.platform.log().lines.empty());
   EXPECT_TRUE(replay.h.platform.log().lines.empty());
   float loudest = 0;
-  for (float v : original.sound) loudest = std::max(loudest, std::abs(v));
+  for (float v : heard) loudest = std::max(loudest, std::abs(v));
   EXPECT_GT(loudest, 0.01f) << "the jam is heard";
+}
+
+// Of a jam's actions: its switches, and the frames anything falls on, as the page's tests read
+// them ("frame kind pad value"). Two playbacks of one jam may keep different but equal steps on
+// one frame (a stutter's tick and its stop on one frame are kept as the stop alone), never a
+// switch or a frame moved.
+struct Landings {
+  std::vector<std::string> switches;
+  std::set<int64_t> frames;
+};
+
+Landings landings(const std::vector<std::string>& actions) {
+  Landings l;
+  for (const std::string& a : actions) {
+    std::istringstream in(a);
+    int64_t frame = 0;
+    int kind = 0;
+    in >> frame >> kind;
+    if (kind == static_cast<int>(JamKind::Switch)) l.switches.push_back(a);
+    l.frames.insert(frame);
+  }
+  std::sort(l.switches.begin(), l.switches.end());
+  return l;
+}
+
+std::vector<std::string> asText(const Jam& jam) {
+  std::vector<std::string> out;
+  for (const JamAction& a : jam) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%lld %d %d %.17g", static_cast<long long>(a.frame),
+                  static_cast<int>(a.kind), a.pad, a.value);
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+// A jam made by touch on a page in Chromium, played here in a desktop's blocks: every switch
+// lands on the frame it was heard on there.
+TEST(JamPlayback, AJamMadeOnThePageLandsOnTheSameFramesHere) {
+  std::ifstream file(LOOPPADS_PAGE_JAM);
+  const nlohmann::json made = nlohmann::json::parse(file);
+  Toy replay;
+  replay.blockFrames = 512;
+  ASSERT_TRUE(replay.h.platform.system().linkText(
+      std::string(settings::kJamPage) + "#jam=" + made["code"].get<std::string>(), true));
+  for (int t = 0; t < 3000 && (replay.h.app.jamPlayer().playing() || !replay.started); ++t)
+    replay.step(nullptr);
+  ASSERT_FALSE(replay.h.app.jamPlayer().playing());
+  // The last actions were performed a lead ahead of the sound: it catches up.
+  for (int t = 0; t < 100; ++t) replay.step(nullptr);
+  const Landings here = landings(asText(replay.h.app.jamRecorder().jam()));
+  const Landings there = landings(made["actions"].get<std::vector<std::string>>());
+  EXPECT_EQ(here.switches, there.switches);
+  EXPECT_EQ(std::vector<int64_t>(here.frames.begin(), here.frames.end()),
+            std::vector<int64_t>(there.frames.begin(), there.frames.end()));
 }
 
 TEST(JamPlayback, ATouchPlaysOnTopAndStopAllEndsThePlayback) {
@@ -118,7 +208,7 @@ TEST(JamPlayback, ATouchPlaysOnTopAndStopAllEndsThePlayback) {
   const std::string link = sharedLink(original);
   Toy replay;
   replay.h.platform.system().linkText(link, true);
-  for (int t = 0; t < 10; ++t) replay.step(nullptr);
+  for (int t = 0; t < 100 && replay.h.pad(5).myVolume != 1; ++t) replay.step(nullptr);
   ASSERT_TRUE(replay.h.app.jamPlayer().playing());
   replay.step([&] { replay.h.touchPad(20); });
   EXPECT_EQ(replay.h.pad(20).myVolume, 1) << "live on top";
@@ -159,8 +249,12 @@ TEST(JamShare, SharingTellsWhatHappenedAndTheOfferedJamPlaysOnPlayJam) {
   EXPECT_TRUE(page.element("playjam").visible());
   EXPECT_FALSE(page.app.jamPlayer().playing());
   page.touch("playjam");
-  page.platform.advance(0);
   EXPECT_FALSE(page.element("playjam").visible());
+  // The jam starts once the sound is seen to run, a lead ahead of it.
+  for (int step = 0; step < 30 && page.pad(3).myVolume != 1; ++step) {
+    page.platform.render(480, 480);
+    page.platform.advance(10);
+  }
   EXPECT_EQ(page.pad(3).myVolume, 1);
   EXPECT_TRUE(page.pad(3).gg->visible());
 }

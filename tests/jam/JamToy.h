@@ -12,13 +12,18 @@
 namespace pads::testing_support {
 
 // The toy moves in steps of 10 ms: what the step's input did (or a look at the timers), the
-// timers due, a frame, then the step's frames of sound (480).
+// timers due, a frame, then the step's frames of sound (480), in one block.
 inline constexpr int kStepMs = 10;
 
 struct Toy {
   AppHarness h;
-  int stepMs = kStepMs;
-  std::vector<float> sound;  // from the jam's start
+  // The steps' lengths in turn, and the frames of the blocks the sound is rendered in (0: a
+  // step's frames at once): a device's rhythm.
+  std::vector<int> stepsMs = {kStepMs};
+  int blockFrames = 0;
+  size_t steps = 0;
+  std::vector<float> sound;  // from the jam's start, interleaved
+  std::vector<float> all;    // from the toy's start
   std::vector<std::string> screens;
   bool started = false;
   bool keeps = true;  // false: sound and screens are not kept (long runs)
@@ -31,10 +36,14 @@ struct Toy {
     if (!started && (h.app.jamRecorder().recording() || h.app.jamPlayer().playing())) {
       started = true;
     }
-    h.platform.advance(stepMs);
+    const int ms = stepsMs[steps++ % stepsMs.size()];
+    h.platform.advance(ms);
     h.platform.frame();
-    const std::vector<float> block = h.platform.render(stepMs * 48, stepMs * 48);
-    if (!started || !keeps) return;
+    const std::vector<float> block =
+        h.platform.render(ms * 48, blockFrames > 0 ? blockFrames : ms * 48);
+    if (!keeps) return;
+    all.insert(all.end(), block.begin(), block.end());
+    if (!started) return;
     sound.insert(sound.end(), block.begin(), block.end());
     screens.push_back(screen());
   }

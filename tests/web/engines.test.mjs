@@ -7,7 +7,12 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { engines, poll } from './engines.mjs';
-import { decodedFrames, peakOfTheLast, playedLoopFromItsStart, screenshotPath, serve, soundFrames } from './lib.mjs';
+import { decodedFrames, landings, peakOfTheLast, playedLoopFromItsStart, screenshotPath, serve, soundFrames } from './lib.mjs';
+import { readFileSync } from 'node:fs';
+
+// A jam made by touch on a page in Chromium (jam.test.mjs prints one): its link's code and the
+// actions that page kept, each on the frame it was heard on.
+const chromiumJam = JSON.parse(readFileSync(new URL('../jam/page-jam.json', import.meta.url), 'utf8'));
 
 // Where the element is in the window, in CSS pixels.
 function centreOf(name) {
@@ -134,6 +139,20 @@ for (const engine of engines) {
       await click('playjam');
       await until((pads) => JSON.stringify(pads.map((n) => [looppadsTest.pad(n).volume, looppadsTest.element('gg' + n).shown])) ===
         '[[1,true],[1,true],[1,false],[0,false]]', [5, 12, 20, 9], "the jam's pads to play");
+    });
+
+    test('a jam made in Chromium lands every switch on the frame it was heard on there', async () => {
+      await browser.newTab();
+      await browser.goto('about:blank');
+      await openToy(server.url, { fragment: '#jam=' + chromiumJam.code });
+      // WebKitGTK's sound starts its first second of sound late and then renders it in one
+      // burst, which no lead keeps ahead of: a pad played first has it running.
+      await click('happer9');
+      await until(playedAtLeast, (await inPage(played)) + 24000);
+      await click('playjam');
+      await until(() => looppadsTest.jam().played > 0 && !looppadsTest.jam().playing, undefined, 'the jam to play to its end');
+      const kept = await inPage(() => looppadsTest.jam().actions);
+      assert.deepEqual(landings(kept), landings(chromiumJam.actions));
     });
 
     test('Back closes the interstitial as Escape does, and elsewhere leaves the toy', async () => {

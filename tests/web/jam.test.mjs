@@ -2,7 +2,7 @@
 // browser context, which offers PLAY JAM and plays it.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, close, element, nextFrames, openToy, pad, pagesAtOnce, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
+import { centre, close, element, landings, nextFrames, openToy, pad, pagesAtOnce, screenshotPath, tap, toyUnderTest, waitFor } from './lib.mjs';
 
 const toy = toyUnderTest();
 
@@ -47,6 +47,31 @@ function padsNow() {
   return JSON.stringify(out);
 }
 
+// In the page: a fingerprint of each 1024-frame block of what played from the audio context's
+// frame `from`, for `frames` frames (the bits of its samples summed), or null while some of it
+// has not played yet or has left the capture's ring.
+function playedFrom([from, frames]) {
+  const c = looppadsTest.capture();
+  const ring = new Float32Array(c.samples);
+  const bits = new Uint32Array(c.samples);
+  const ringFrames = ring.length / 2;
+  const written = Atomics.load(new Int32Array(c.written), 0);
+  const start = from - c.firstFrame;
+  if (start < Math.max(0, written - ringFrames) || start + frames > written) return null;
+  const blocks = [];
+  let loud = 0;
+  for (let b = 0; b < frames; b += 1024) {
+    let sum = 0;
+    for (let f = b; f < Math.min(b + 1024, frames); f++) {
+      const k = 2 * ((start + f) % ringFrames);
+      sum = (sum + bits[k] * 3 + bits[k + 1]) >>> 0;
+      loud = Math.max(loud, Math.abs(ring[k]));
+    }
+    blocks.push(sum);
+  }
+  return { blocks, loud };
+}
+
 async function share(page) {
   await tap(page, 'sharey');
   await waitFor(page, () => looppadsTest.element('sharejam').shown);
@@ -85,6 +110,8 @@ describe('a shared jam', { concurrency: pagesAtOnce }, () => {
     assert.match(link, /^https:\/\/[^#]+#jam=j1\.[A-Za-z0-9_-]+$/);
     console.log(`the page's jam link: ${link.length} characters`);
 
+    const { kept, actions } = await page.evaluate(() => looppadsTest.jam());
+
     const other = await openToy(toy.browser, toy.url, { fragment: link.slice(link.indexOf('#')) });
     await waitFor(other, () => looppadsTest.element('playjam').shown);
     await nextFrames(other);
@@ -97,6 +124,24 @@ describe('a shared jam', { concurrency: pagesAtOnce }, () => {
       return JSON.stringify(out) === want;
     }, expected);
     assert.equal((await element(other, 'vcontrol')).shown, false, 'the volume view opened as in the jam');
+
+    // The sound of the jam, sample for sample, from the restart it starts on: from the link's
+    // last action on the pages go on alike, so a second past it is enough.
+    await waitFor(other, () => !looppadsTest.jam().playing);
+    const played = await other.evaluate(() => looppadsTest.jam().played);
+    // What the fresh page kept of the playback, every action on the frame it was heard on, is
+    // the jam of the link.
+    assert.deepEqual(landings((await other.evaluate(() => looppadsTest.jam())).actions), landings(actions));
+    console.log(`the page's jam: ${JSON.stringify({ code: link.slice(link.indexOf('#jam=') + 5), actions })}`);
+    const frames = Math.round((await page.evaluate(() => looppadsTest.audio.currentTime)) * 48000) - kept - 48000;
+    assert.ok(frames > 5 * 48000, `the jam lasts ${frames} frames`);
+    const heard = await page.evaluate(playedFrom, [kept, frames]);
+    assert.ok(heard, 'the jam is still in the first page\'s capture');
+    await waitFor(other, (want) => looppadsTest.capture() && Atomics.load(new Int32Array(looppadsTest.capture().written), 0) + looppadsTest.capture().firstFrame >= want, played + frames);
+    const replayed = await other.evaluate(playedFrom, [played, frames]);
+    assert.ok(heard.loud > 0.01, 'the jam is heard');
+    const differs = heard.blocks.findIndex((sum, i) => replayed.blocks[i] !== sum);
+    assert.equal(differs, -1, `the same sound, sample for sample: the first block that differs starts ${(differs * 1024) / 48000} s into the jam`);
     await close(other);
     await close(page);
   });

@@ -324,3 +324,12 @@ export function soundFrames() {
 export function decodedFrames() {
   return Object.fromEntries(Object.entries(looppadsTest.decoded).map(([name, { left }]) => [name, left.length]));
 }
+
+// Of a jam's actions ("frame kind pad value"): its switches, and the frames anything falls on.
+// Two playbacks of one jam may keep different but equal steps on one frame (a stutter's tick
+// and its stop on the same frame are kept as the stop alone), never a switch or a frame moved.
+export function landings(actions) {
+  const switches = actions.filter((a) => a.split(' ')[1] === '0');
+  const frames = [...new Set(actions.map((a) => Number(a.split(' ')[0])))].sort((a, b) => a - b);
+  return { switches, frames };
+}

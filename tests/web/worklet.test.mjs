@@ -33,19 +33,26 @@ function loadProcessor() {
     Uint8Array,
     Uint32Array,
     Error,
+    currentFrame: 0,  // the context's frame at the quantum's start, as the browser keeps it
   };
   vm.runInNewContext(readFileSync(path.join(site, 'mixer-worklet.js'), 'utf8'), context);
   const wasm = readFileSync(path.join(site, 'mixer_worklet.wasm'));
-  return new Processor({ processorOptions: { wasm, voices: kVoices, sounds: kSounds } });
+  const processor = new Processor({ processorOptions: { wasm, voices: kVoices, sounds: kSounds } });
+  processor.context = context;
+  return processor;
 }
 
-// A state message as MixState lays it out (MixState.h): `used`, then 32 bytes per slot.
-function state(slots, { count = slots.length, extra = 0 } = {}) {
-  const bytes = new Uint8Array(8 + 32 * slots.length + extra);
+// A state message as MixState lays it out (MixState.h): `used`, its serial and the frame it
+// takes effect on (0: at once), then 32 bytes per slot.
+let serial = 0;
+function state(slots, { count = slots.length, extra = 0, atFrame = 0 } = {}) {
+  const bytes = new Uint8Array(16 + 32 * slots.length + extra);
   const view = new DataView(bytes.buffer);
   view.setUint32(0, count, true);
+  view.setUint32(4, ++serial, true);
+  view.setBigInt64(8, BigInt(atFrame), true);
   slots.forEach((s, i) => {
-    const at = 8 + 32 * i;
+    const at = 16 + 32 * i;
     view.setUint32(at, s.sound, true);
     view.setUint32(at + 4, s.generation, true);
     view.setBigInt64(at + 8, BigInt(s.offset ?? 0), true);
@@ -58,7 +65,10 @@ function state(slots, { count = slots.length, extra = 0 } = {}) {
 
 function render(processor, quanta = 1) {
   const out = [new Float32Array(kQuantum), new Float32Array(kQuantum)];
-  for (let q = 0; q < quanta; q++) processor.process([], [out]);
+  for (let q = 0; q < quanta; q++) {
+    processor.process([], [out]);
+    processor.context.currentFrame += kQuantum;
+  }
   return out;
 }
 
@@ -94,6 +104,31 @@ test('the worklet refuses every state message whose size is not its count of slo
   }
   processor.receive({ state: state(silencing) });
   assert.equal(render(processor, 2)[0][5], 0, 'a state of the right size is taken');
+});
+
+test('a state for a frame of the context lands on it, and the readings say so', () => {
+  const processor = loadProcessor();
+  arrive(processor, 0, sound(1000, 0.25));
+  processor.context.currentFrame = 1000 * kQuantum;  // the context ran long before the worklet
+  render(processor, 3);
+  const frame = 1003 * kQuantum + 77;
+  const s = state([{ sound: 0, generation: 1, volume: 1 }], { atFrame: frame });
+  const sent = new DataView(s.buffer).getUint32(4, true);
+  // The readings as each is posted (the worklet reuses its message and buffers).
+  const reports = [];
+  processor.port.postMessage = (m) => {
+    if (!m.readings) return;
+    const view = new DataView(m.readings.buffer);
+    for (let i = 0; i < view.getUint32(4, true); i++)
+      reports.push([view.getUint32(8 + 16 * i, true), Number(view.getBigInt64(8 + 16 * i + 8, true))]);
+    processor.receive({ spare: m.readings });
+  };
+  processor.receive({ state: s });
+  const [left] = render(processor, 1);
+  assert.equal(left[76], 0, 'silent before its frame');
+  assert.equal(left[77], 0.25, 'from its frame on');
+  render(processor, 12);
+  assert.deepEqual(reports, [[sent, frame]]);
 });
 
 test('a slot naming a sound the worklet does not hold, or values out of range, plays nothing wrong', () => {
@@ -148,7 +183,7 @@ test('the readings travel in the worklet\'s own buffers, posted only when they c
   const first = posted();
   assert.ok(first.length >= 1, 'a playback that starts changes the readings');
   const slots = new DataView(first[0].readings.buffer).getUint32(0, true);
-  assert.equal(first[0].bytes, 4 + 20 * slots, 'a readings message of its slots');
+  assert.equal(first[0].bytes, 8 + 16 * 16 + 20 * slots, 'a readings message of its slots');
   processor.receive({ state: state([{ sound: 0, generation: 1, volume: 0 }]) });
   render(processor, 600);
   const held = posted().length;

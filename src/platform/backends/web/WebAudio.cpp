@@ -43,10 +43,15 @@ void WebAudio::open(Mixer& mixer, std::function<void()> onReadings) {
 
 void WebAudio::send() {
   if (!playing) return;
-  const MixState* state = playing->takeNewest();
-  if (!state) return;
-  // The state as it is: the script copies these bytes into the message.
-  looppads_send_state(state, static_cast<int>(mixwire::stateBytes(*state)));
+  // Each state as it is: the script copies these bytes into the message. The worklet takes
+  // them in the order of their serials, whatever the order they come in.
+  MixInbox& published = playing->inbox();
+  for (const MixState* state = published.timed(0); state != nullptr; state = published.timed(0)) {
+    looppads_send_state(state, static_cast<int>(mixwire::stateBytes(*state)));
+    published.popTimed();
+  }
+  if (const MixState* state = published.takeAtOnce())
+    looppads_send_state(state, static_cast<int>(mixwire::stateBytes(*state)));
 }
 
 std::optional<WebAudio::Frames> WebAudio::frames() {
@@ -75,7 +80,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void looppads_take_readings(int bytes) {
   const std::span message(reinterpret_cast<const std::byte*>(&pads::inbox),
                           static_cast<size_t>(bytes));
   if (!pads::mixwire::readReadings(message, pads::playing->readings(),
-                                   static_cast<size_t>(pads::playing->voiceCount())))
+                                   static_cast<size_t>(pads::playing->voiceCount()),
+                                   pads::playing->effects()))
     return;
   if (pads::heard) pads::heard();
 }

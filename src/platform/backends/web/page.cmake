@@ -11,7 +11,7 @@ target_link_libraries(looppads PRIVATE app platform_web build_settings)
 set_target_properties(looppads PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${site})
 set(web_exports _main _looppads_typed _looppads_sound_decoded _looppads_start
     _looppads_readings_inbox _looppads_take_readings _looppads_test_element _looppads_test_pad
-    _looppads_test_finger _looppads_page_address
+    _looppads_test_finger _looppads_test_jam _looppads_page_address
     _looppads_midi_inbox _looppads_midi_in _looppads_midi_connected)
 string(REPLACE ";" "," web_exports "${web_exports}")
 target_link_options(looppads PRIVATE

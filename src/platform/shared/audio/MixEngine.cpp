@@ -19,8 +19,12 @@ float reading(float peak) {
 
 }  // namespace
 
-MixEngine::MixEngine(size_t voices, VoiceReadings* readings, const SoundLibrary& sounds)
-    : voices_(std::min(voices, kMaxVoices)), readings_(readings), sounds_(sounds) {}
+MixEngine::MixEngine(size_t voices, VoiceReadings* readings, const SoundLibrary& sounds,
+                     EffectQueue& effects)
+    : voices_(std::min(voices, kMaxVoices)),
+      readings_(readings),
+      sounds_(sounds),
+      effects_(effects) {}
 
 VoiceState MixEngine::checked(const VoiceState& wanted, const SoundLibrary& sounds) noexcept {
   if (wanted.generation == 0 || wanted.sound >= sounds.size()) return {};
@@ -35,7 +39,7 @@ VoiceState MixEngine::checked(const VoiceState& wanted, const SoundLibrary& soun
   return v;
 }
 
-void MixEngine::apply(const MixState& state) noexcept {
+void MixEngine::apply(const MixState& state, int64_t at) noexcept {
   const size_t used = std::min<size_t>(state.used, voices_.size());
   used_ = std::max(used_, used);
   for (size_t slot = 0; slot < used; ++slot) {
@@ -43,7 +47,7 @@ void MixEngine::apply(const MixState& state) noexcept {
     if (wanted.generation == 0) continue;
     Voice& voice = voices_[slot];
     if (voice.generation() != wanted.generation) {
-      voice.start(wanted, sounds_.samples(wanted.sound), frame_);
+      voice.start(wanted, sounds_.samples(wanted.sound), at);
     } else if (!voice.playing()) {
       // Its loops are used up, or it stopped: a stop that a later state takes back runs again.
       if (wanted.stopped || !voice.stopped()) continue;
@@ -88,21 +92,19 @@ void MixEngine::publish(size_t slot) noexcept {
   r.of.store(voices_[slot].generation(), std::memory_order_release);
 }
 
-void MixEngine::render(const MixState* newest, float* out, int frames) noexcept {
-  if (out == nullptr || frames <= 0) return;
-  const DenormalGuard flushDenormals;
-  if (newest != nullptr) apply(*newest);
-
-  std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
+void MixEngine::renderVoices(float* out, int from, int frames) noexcept {
+  if (frames <= 0) return;
+  const int64_t at = frame_ + from;
+  float* const into = out + static_cast<ptrdiff_t>(kChannels) * from;
   for (size_t slot = 0; slot < used_; ++slot) {
     Voice& voice = voices_[slot];
     if (!voice.busy()) continue;
     const bool wasPlaying = voice.playing();
     if (voice.waiting()) {
       const SoundSamples arrived = sounds_.samples(voice.sound());
-      if (arrived.data != nullptr) voice.join(arrived, frame_);
+      if (arrived.data != nullptr) voice.join(arrived, at);
     }
-    const bool busy = voice.render(out, frames);
+    const bool busy = voice.render(into, frames);
     if (voice.playing()) {
       publish(slot);
     } else if (wasPlaying) {
@@ -110,6 +112,49 @@ void MixEngine::render(const MixState* newest, float* out, int frames) noexcept 
     }
     if (!busy) release(slot);
   }
+}
+
+void MixEngine::takeEffect(const MixState& state, int64_t at) noexcept {
+  apply(state, at);
+  applied_ = state.serial;
+  if (!effects_.full()) {
+    effects_.back() = {.serial = state.serial, .frame = at};
+    effects_.push();
+  }
+}
+
+void MixEngine::render(MixInbox& inbox, float* out, int frames) noexcept {
+  if (out == nullptr || frames <= 0) return;
+  const DenormalGuard flushDenormals;
+  std::memset(out, 0, sizeof(float) * kChannels * static_cast<size_t>(frames));
+  if (const MixState* newest = inbox.takeAtOnce()) held_ = newest;
+  int done = 0;  // frames of the block rendered
+  for (;;) {
+    const int64_t now = frame_ + done;
+    // A state for at once passed over by a newer timed one holds nothing new.
+    if (held_ != nullptr && publishedBefore(held_->serial, applied_)) held_ = nullptr;
+    const MixState* timed = inbox.timed(0);
+    if (held_ != nullptr && (timed == nullptr || publishedBefore(held_->serial, timed->serial))) {
+      takeEffect(*held_, now);
+      held_ = nullptr;
+      continue;
+    }
+    if (timed == nullptr) break;
+    const int64_t at = std::max(timed->atFrame, now);
+    if (at >= frame_ + frames) break;
+    const int upTo = static_cast<int>(at - frame_);
+    renderVoices(out, done, upTo - done);
+    done = upTo;
+    // A newer timed state due on the same frame holds this one's changes.
+    const MixState* newer = inbox.timed(1);
+    if (newer != nullptr && std::max(newer->atFrame, at) == at) {
+      inbox.popTimed();
+      continue;
+    }
+    takeEffect(*timed, at);
+    inbox.popTimed();
+  }
+  renderVoices(out, done, frames - done);
   leveller_.process(out, frames);
   limiter_.process(out, frames);
   frame_ += frames;

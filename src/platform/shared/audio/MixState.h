@@ -28,15 +28,30 @@ struct VoiceState {
   uint8_t stopped = 0;  // 1: stopped
 };
 
+// The frame a state takes effect on when it names none: the first frame the audio side plays
+// after it arrives.
+inline constexpr int64_t kAtOnce = 0;
+
 // Everything that should sound: one VoiceState per voice slot. Slots from `used` on were never
 // started. A state holds every change made before it, so the newest one is all a mixer needs.
 struct MixState {
   uint32_t used = 0;
+  // Counts the states published, from 1; the audio side reports the frame each took effect on.
+  uint32_t serial = 0;
+  // The mix's frame (counted from the mix's start) that the state takes effect on: kAtOnce or
+  // a frame already played, the first frame played after it arrives; never before the state
+  // published before it.
+  int64_t atFrame = kAtOnce;
   std::array<VoiceState, kMaxVoices> voices{};
 };
 
+// Serials in order, across their wrap: `a` was published before `b`.
+inline bool publishedBefore(uint32_t a, uint32_t b) {
+  return static_cast<int32_t>(a - b) < 0;
+}
+
 static_assert(std::is_trivially_copyable_v<MixState>);
-static_assert(sizeof(VoiceState) == 32 && offsetof(MixState, voices) == 8,
+static_assert(sizeof(VoiceState) == 32 && offsetof(MixState, voices) == 16,
               "the layout crosses to the page's worklet as it is");
 
 }  // namespace pads

@@ -36,9 +36,16 @@ bool readState(std::span<const std::byte> message, MixState& state) {
   return true;
 }
 
-size_t writeReadings(const VoiceReadings* readings, size_t slots, ReadingsMessage& out) {
+size_t writeReadings(const VoiceReadings* readings, size_t slots, EffectQueue& effects,
+                     ReadingsMessage& out) {
   slots = std::min(slots, kMaxVoices);
   out.slots = static_cast<uint32_t>(slots);
+  out.effects = 0;
+  for (const MixEffect* e = effects.front(); e != nullptr && out.effects < kEffectsPerMessage;
+       e = effects.front()) {
+    out.effect[out.effects++] = *e;
+    effects.pop();
+  }
   for (size_t i = 0; i < slots; ++i) {
     const VoiceReadings& r = readings[i];
     // The generations last, as the audio side stores them: a reader that sees one sees the rest.
@@ -51,10 +58,19 @@ size_t writeReadings(const VoiceReadings* readings, size_t slots, ReadingsMessag
   return kReadingsHeader + slots * sizeof(SlotReadings);
 }
 
-bool readReadings(std::span<const std::byte> message, VoiceReadings* readings, size_t slots) {
+bool readReadings(std::span<const std::byte> message, VoiceReadings* readings, size_t slots,
+                  EffectQueue& effects) {
   const int64_t count = slotsIn<kReadingsHeader, sizeof(SlotReadings)>(message.size());
   if (count < 0 || count > static_cast<int64_t>(kMaxVoices) || countIn(message) != count)
     return false;
+  uint32_t reports;
+  std::memcpy(&reports, message.data() + offsetof(ReadingsMessage, effects), sizeof reports);
+  if (reports > kEffectsPerMessage) return false;
+  for (uint32_t i = 0; i < reports && !effects.full(); ++i) {
+    std::memcpy(&effects.back(), message.data() + offsetof(ReadingsMessage, effect) + i * sizeof(MixEffect),
+                sizeof(MixEffect));
+    effects.push();
+  }
   const auto* in = reinterpret_cast<const SlotReadings*>(message.data() + kReadingsHeader);
   for (size_t i = 0; i < std::min(static_cast<size_t>(count), slots); ++i) {
     SlotReadings s;

@@ -7,7 +7,6 @@
 
 #include "platform/shared/audio/MixEngine.h"
 #include "platform/shared/audio/MixState.h"
-#include "platform/shared/audio/TripleBuffer.h"
 #include "platform/shared/audio/VoiceReadings.h"
 
 namespace pads {
@@ -36,9 +35,8 @@ struct Mixer::Impl {
       : voiceCount(std::clamp<size_t>(static_cast<size_t>(std::max(config.maxVoices, 1)), 1,
                                       kMaxVoices)),
         sounds(library),
-        published(state),
         readings(voiceCount),
-        engine(voiceCount, readings.data(), library) {}
+        engine(voiceCount, readings.data(), library, effects) {}
 
   const size_t voiceCount;
   const SoundLibrary& sounds;
@@ -47,9 +45,17 @@ struct Mixer::Impl {
   MixState state;  // what should sound now
   bool changed = false;
   uint64_t droppedStarts = 0;
+  uint32_t serial = 0;  // of the last state published
+  // The audio side's reports, oldest first, as far back as kHeard of them.
+  static constexpr size_t kHeard = 256;
+  std::array<MixEffect, kHeard> heard{};
+  size_t heardCount = 0;
+  size_t heardNext = 0;
+  uint32_t forgotten = 0;  // the newest serial whose report no longer is among them
 
-  // From the app thread to the audio side.
-  TripleBuffer<MixState> published;
+  // From the app thread to the audio side, and back.
+  MixInbox inbox;
+  EffectQueue effects;
   // Both threads: written by the audio side only.
   std::vector<VoiceReadings> readings;
   // Audio thread.
@@ -155,12 +161,41 @@ void Mixer::setFrameSource(std::function<int64_t()> source) {
 void Mixer::commit() {
   Impl& m = *impl_;
   if (m.commitHook) m.commitHook();
-  if (!m.changed) return;
-  MixState& next = m.published.back();
-  std::copy_n(m.state.voices.begin(), m.state.used, next.voices.begin());
-  next.used = m.state.used;
-  m.published.publish();
+  publish(kAtOnce, false);
+}
+
+void Mixer::publish(int64_t atFrame, bool always) {
+  Impl& m = *impl_;
+  if (!m.changed && !always) return;
+  m.state.serial = ++m.serial;
+  m.state.atFrame = atFrame;
+  m.inbox.post(m.state);
   m.changed = false;
+}
+
+uint32_t Mixer::nextSerial() const {
+  return impl_->serial + 1;
+}
+
+std::optional<int64_t> Mixer::effectFrame(uint32_t serial) {
+  Impl& m = *impl_;
+  for (const MixEffect* e = m.effects.front(); e != nullptr; e = m.effects.front()) {
+    if (m.heardCount == Impl::kHeard) {
+      m.forgotten = m.heard[m.heardNext].serial;
+      --m.heardCount;
+    }
+    m.heard[m.heardNext] = *e;
+    m.heardNext = (m.heardNext + 1) % Impl::kHeard;
+    ++m.heardCount;
+    m.effects.pop();
+  }
+  if (!publishedBefore(m.forgotten, serial)) return std::nullopt;
+  // The first state reported at or after `serial` carried its changes.
+  for (size_t i = 0; i < m.heardCount; ++i) {
+    const MixEffect& e = m.heard[(m.heardNext + Impl::kHeard - m.heardCount + i) % Impl::kHeard];
+    if (!publishedBefore(e.serial, serial)) return e.frame;
+  }
+  return std::nullopt;
 }
 
 bool Mixer::ended(Playback playback) const {
@@ -199,12 +234,16 @@ uint64_t Mixer::droppedStarts() const {
 }
 
 void Mixer::render(float* out, int frames) noexcept {
-  impl_->engine.render(impl_->published.takeNewest(), out, frames);
+  impl_->engine.render(impl_->inbox, out, frames);
   if (frames > 0) impl_->rendered.fetch_add(frames, std::memory_order_release);
 }
 
-const MixState* Mixer::takeNewest() noexcept {
-  return impl_->published.takeNewest();
+MixInbox& Mixer::inbox() noexcept {
+  return impl_->inbox;
+}
+
+EffectQueue& Mixer::effects() noexcept {
+  return impl_->effects;
 }
 
 VoiceReadings* Mixer::readings() noexcept {

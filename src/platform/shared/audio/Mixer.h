@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "platform/shared/audio/MixEffects.h"
+#include "platform/shared/audio/MixInbox.h"
 #include "platform/shared/audio/Sound.h"
 #include "platform/shared/audio/SoundLibrary.h"
 
@@ -41,15 +44,20 @@ struct VoiceReadings;
 //
 // State, not commands: the app thread keeps, per voice slot, what should sound (the sound, a
 // generation that changes on every start and restart, the offset and loops, the volume, whether
-// it stopped), and commit() publishes the whole of it as one state. render() takes the newest
-// state published before its block starts and moves each voice towards it on the block's first
-// frame, so everything committed together takes effect on one sample frame whatever the block
-// size (31 loops restarted in one commit start together, or all of them a block later, never
-// some of them). A state holds every change before it: however long the audio side stalls and
-// however many commits it misses, nothing is lost, and the first block after the stall plays
-// the newest state (a playback stopped during the stall is silent, a restart lands whole). A
-// commit with nothing changed publishes nothing, and a volume set to the value it has changes
-// nothing. Positions are integer frame counts; nothing drifts.
+// it stopped), and commit() publishes the whole of it as one state, queued for the audio side.
+// A state takes effect on one sample frame whatever the block size: the first frame the audio
+// side plays after it arrives, or a frame named by publish() (a jam played back lands every
+// change on the frame it was recorded on); render() splits its block there. So everything
+// published together takes effect together (31 loops restarted in one commit start on one
+// frame, never some of them a block later). A state holds every change before it: of states
+// due on one frame only the newest is played, and however long the audio side stalls and
+// however many states it misses, nothing is lost; the first block after the stall plays the
+// newest state (MixInbox), and a state for a frame that passed in the stall lands on the
+// block's first frame. A commit with nothing changed publishes nothing, and a volume set to the
+// value it has changes nothing. Positions are integer frame counts; nothing drifts.
+//
+// Each state the audio side plays is reported with the frame it took effect on (effectFrame()),
+// so the app knows to the frame when what it changed was heard.
 //
 // Levels: each playback reports left and right peaks after its volume over the last few ms,
 // always finite (a playback of samples that are not numbers reads 0).
@@ -68,8 +76,9 @@ struct VoiceReadings;
 // would have been, in step with the rest (MixEngine).
 //
 // The audio side may also run elsewhere (the page renders in its audio worklet, with memory of
-// its own): there, takeNewest() hands the published states to what carries them over, and the
-// readings that come back are stored through readings(); render() is then never called.
+// its own): there, what carries the states over takes them from inbox(), and the
+// readings and reports that come back are stored through readings() and effects(); render() is
+// then never called.
 class Mixer {
  public:
   // Frames (~2.7 ms) of the fade of a stopped playback, and of each half of a restart.
@@ -98,7 +107,8 @@ class Mixer {
   // A new playback plays at volume 1 until a volume is set. Returns an invalid handle when no
   // voice is free (the start is dropped; nothing fails) or `sound` is not in the library.
   Playback start(SoundId sound, double offsetMs, int loops);
-  // Sets the playback's volume from the next block on. Values are clamped to 0..1 here.
+  // Sets the playback's volume from the frame the next state published takes effect on.
+  // Values are clamped to 0..1 here.
   void setVolume(Playback playback, double volume);
   // Stops `playback` and starts `sound` in its place, in its voice, so however many restarts
   // come between two blocks they hold one voice. On the first frame of the block the old
@@ -112,19 +122,33 @@ class Mixer {
   Playback restart(Playback playback, SoundId sound, double offsetMs, int loops);
   // Stops the playback; it fades out over kFadeFrames so the cut does not click.
   void stop(Playback playback);
-  // Publishes what should sound, as changed since the last commit, as one state. Runs the
-  // commit hook first.
+  // Runs the commit hook, then publishes what should sound, as changed since the last state
+  // published, as one state that takes effect as soon as it can.
   void commit();
+  // Publishes what should sound as one state that takes effect on frame `atFrame` of the mix
+  // (see renderedFrames()), or as soon as it can when that has passed (kAtOnce: at once);
+  // never before the state published before it. With nothing changed it publishes nothing,
+  // unless `always` is set. For the commit hook, which may split what one commit changes
+  // across frames this way.
+  void publish(int64_t atFrame, bool always);
+  // The serial the next state published carries (MixState::serial).
+  uint32_t nextSerial() const;
+  // The frame of the mix on which the state `serial` took effect (that of the first state
+  // played at or after it, should the audio side have passed over it): once the audio side has
+  // reported it, and while it is among the last few hundred reports. Where reports were dropped
+  // (the app had not read them for a long time) the next one reported stands for it.
+  std::optional<int64_t> effectFrame(uint32_t serial);
   // Called at the start of every commit(), whether or not anything changed: the one moment
   // where everything a step changed meets, before it is published. The hook may change what
-  // should sound (its changes go into this commit) but must not commit itself. Replaces an
-  // earlier hook; an empty function removes it.
+  // should sound (its changes go into this commit) and may publish() parts of it on frames of
+  // their own, but must not commit itself. Replaces an earlier hook; an empty function removes
+  // it.
   void setCommitHook(std::function<void()> hook);
 
-  // The frames the audio side has rendered so far (0 before the first block). Where the audio
-  // renders in the same thread (offline), the next commit takes effect on exactly this frame;
-  // with a device, on the first block the device starts after the commit. Wait-free where
-  // render() runs; elsewhere, what the frame source says.
+  // The frames of the mix the audio side has rendered so far (0 before the first block). Where
+  // the audio renders in the same thread (offline), the next commit takes effect on exactly
+  // this frame; with a device, on the first block the device starts after the commit.
+  // Wait-free where render() runs; elsewhere, what the frame source says.
   int64_t renderedFrames() const;
 
   // Live readings, published by the audio side after each block (on the page at frame rate,
@@ -148,8 +172,10 @@ class Mixer {
 
   // ---- Where the audio side runs elsewhere, on its behalf (instead of render()) ----
 
-  // The newest state committed since the last call, or null; valid until the next call.
-  const MixState* takeNewest() noexcept;
+  // The states published, for what carries them to the audio side.
+  MixInbox& inbox() noexcept;
+  // Where the audio side's reports are queued (MixEngine).
+  EffectQueue& effects() noexcept;
   // One entry per voice slot, for the audio side's readings.
   VoiceReadings* readings() noexcept;
   int voiceCount() const;

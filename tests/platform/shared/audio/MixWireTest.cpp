@@ -77,7 +77,8 @@ TEST(MixWire, BothReadersRefuseMessagesOfTheWrongSize) {
     readings[0].ended.store(5);
     const std::vector<std::byte> r =
         message(mixwire::kReadingsHeader, sizeof(mixwire::SlotReadings), c.count, c.slots, c.extra);
-    EXPECT_FALSE(mixwire::readReadings(r, readings.data(), readings.size()));
+    EffectQueue effects;
+    EXPECT_FALSE(mixwire::readReadings(r, readings.data(), readings.size(), effects));
     EXPECT_EQ(readings[0].ended.load(), 5u) << "untouched";
   }
   MixState state;
@@ -92,8 +93,10 @@ TEST(MixWire, ReadingsThatAreNotMagnitudesReadZero) {
   for (int i = 0; i < 4; ++i)
     sent.slot[i] = {.left = odd[i], .right = odd[i], .of = 3, .ended = 2, .released = 1};
   std::vector<VoiceReadings> got(2);  // fewer slots than sent: the rest are ignored
+  EffectQueue effects;
   ASSERT_TRUE(mixwire::readReadings(
-      bytesOf(&sent, mixwire::kReadingsHeader + 4 * sizeof(sent.slot[0])), got.data(), got.size()));
+      bytesOf(&sent, mixwire::kReadingsHeader + 4 * sizeof(sent.slot[0])), got.data(), got.size(),
+      effects));
   EXPECT_EQ(got[0].left.load(), 0.0f);
   EXPECT_EQ(got[1].right.load(), 0.0f);
   EXPECT_EQ(got[1].of.load(), 3u);
@@ -172,26 +175,29 @@ TEST(MixWire, AMixerPlaysThroughAnAudioSideElsewhere) {
     theirSounds.add(s);
   }
   std::vector<VoiceReadings> theirReadings(4);
-  MixEngine theirs(4, theirReadings.data(), theirSounds);
+  EffectQueue theirEffects;
+  MixEngine theirs(4, theirReadings.data(), theirSounds, theirEffects);
+  MixInbox theirInbox;
   MixState theirState;
   mixwire::ReadingsMessage readings;
   std::vector<float> out(2 * 64);
   const auto exchange = [&] {
-    if (const MixState* newest = mixer.takeNewest()) {
-      ASSERT_TRUE(mixwire::readState(bytesOf(newest, mixwire::stateBytes(*newest)), theirState));
-      theirs.render(&theirState, out.data(), 64);
-    } else {
-      theirs.render(nullptr, out.data(), 64);
+    if (const std::optional<MixState> newest = test::takeNewest(mixer)) {
+      ASSERT_TRUE(mixwire::readState(bytesOf(&*newest, mixwire::stateBytes(*newest)), theirState));
+      theirInbox.post(theirState);
     }
-    const size_t n = mixwire::writeReadings(theirReadings.data(), 4, readings);
-    ASSERT_TRUE(mixwire::readReadings(bytesOf(&readings, n), mixer.readings(), 4));
+    theirs.render(theirInbox, out.data(), 64);
+    const size_t n = mixwire::writeReadings(theirReadings.data(), 4, theirEffects, readings);
+    ASSERT_TRUE(mixwire::readReadings(bytesOf(&readings, n), mixer.readings(), 4, mixer.effects()));
   };
 
   const Playback shot = mixer.start(mixer.sounds().id("b"), 0, 1);
   mixer.setVolume(shot, 0.5);
+  const uint32_t first = mixer.nextSerial();
   mixer.commit();
   exchange();
   EXPECT_EQ(out[0], test::positionValue(0) * 0.5f);
+  EXPECT_EQ(mixer.effectFrame(first), 0) << "reported back over the wire";
   EXPECT_TRUE(mixer.ended(shot)) << "50 frames, one pass: ended within the block";
   const Playback loop = mixer.start(mixer.sounds().id("a"), 0, 9);
   mixer.commit();

@@ -78,18 +78,23 @@ TEST(MixerLateSound, AStopTakenBackUnderTheSameGenerationRunsAgainInStep) {
   const Playback p = mixer.start(test::added(mixer, loop), 0, 9999);
   mixer.setVolume(p, 0.5);
   mixer.commit();
-  MixState state = *mixer.takeNewest();
+  MixState state = *test::takeNewest(mixer);
   std::vector<VoiceReadings> readings(static_cast<size_t>(mixer.voiceCount()));
   SoundLibrary& sounds = mixer.sounds();
-  MixEngine engine(static_cast<size_t>(mixer.voiceCount()), readings.data(), sounds);
+  EffectQueue effects;
+  MixEngine engine(static_cast<size_t>(mixer.voiceCount()), readings.data(), sounds, effects);
+  MixInbox inbox;
   std::vector<float> out(2 * 128);
-  state.voices[p.slot].stopped = 0;
-  engine.render(&state, out.data(), 128);
-  state.voices[p.slot].stopped = 1;
-  engine.render(&state, out.data(), 128);
+  const auto render = [&](uint8_t stopped, int blocks) {
+    state.voices[p.slot].stopped = stopped;
+    ++state.serial;
+    inbox.post(state);
+    for (int block = 0; block < blocks; ++block) engine.render(inbox, out.data(), 128);
+  };
+  render(0, 1);
+  render(1, 1);
   EXPECT_EQ(readings[p.slot].ended.load(), p.generation);
-  state.voices[p.slot].stopped = 0;
-  for (int block = 0; block < 3; ++block) engine.render(&state, out.data(), 128);
+  render(0, 3);
   EXPECT_EQ(readings[p.slot].ended.load(), 0u);
   EXPECT_EQ(out[2 * 127], 0.5f * positionValue(5 * 128 - 1)) << "where it would have been";
 }

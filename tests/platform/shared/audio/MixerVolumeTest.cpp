@@ -15,6 +15,7 @@ using test::added;
 
 using test::constantSound;
 using test::positionSound;
+using test::takeNewest;
 using test::positionValue;
 using test::renderFrames;
 
@@ -101,17 +102,17 @@ TEST(MixerVolume, AVolumeItHasAlreadyAndACommitOfNothingPublishNothing) {
   const Playback playback = mixer.start(added(mixer, sound), 0, 9999);
   mixer.setVolume(playback, 0.5);
   mixer.commit();
-  ASSERT_NE(mixer.takeNewest(), nullptr);
+  ASSERT_TRUE(takeNewest(mixer));
   mixer.commit();
-  EXPECT_EQ(mixer.takeNewest(), nullptr) << "a commit with nothing changed";
+  EXPECT_FALSE(takeNewest(mixer)) << "a commit with nothing changed";
   mixer.setVolume(playback, 0.5);
   mixer.setVolume(playback, 0.5000000001);  // the same once it is a float
   mixer.commit();
-  EXPECT_EQ(mixer.takeNewest(), nullptr) << "the volume it has";
+  EXPECT_FALSE(takeNewest(mixer)) << "the volume it has";
   mixer.setVolume(playback, 0.25);
   mixer.commit();
-  const MixState* changed = mixer.takeNewest();
-  ASSERT_NE(changed, nullptr);
+  const std::optional<MixState> changed = takeNewest(mixer);
+  ASSERT_TRUE(changed);
   EXPECT_EQ(changed->voices[playback.slot].volume, 0.25f);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ inline std::vector<float> renderFrames(Mixer& mixer, int64_t frames, int block) 
     mixer.render(out.data() + 2 * done, n);
   }
   return out;
+}
+
+// Takes every state the mixer published, as an audio side elsewhere would: a copy of the
+// newest, or none when nothing was published since the last call.
+inline std::optional<MixState> takeNewest(Mixer& mixer) {
+  std::optional<MixState> newest;
+  MixInbox& inbox = mixer.inbox();
+  for (const MixState* s = inbox.timed(0); s != nullptr; s = inbox.timed(0)) {
+    newest = *s;
+    inbox.popTimed();
+  }
+  if (const MixState* s = inbox.takeAtOnce()) {
+    if (!newest || publishedBefore(newest->serial, s->serial)) newest = *s;
+  }
+  return newest;
 }
 
 }  // namespace pads::test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/shared/audio/MixState.h"
+#include "platform/shared/audio/TestSounds.h"
 #include "platform/backends/headless/HeadlessClock.h"
 
 namespace pads {
@@ -28,12 +29,12 @@ class Steps : public testing::Test {
   Steps() {
     playback = mixer.start(mixer.sounds().add(sound), 0, 1);
     mixer.commit();
-    mixer.takeNewest();
+    test::takeNewest(mixer);
   }
 
   // The volume in the newest state committed since the last call; -1 when none was.
   float committedVolume() {
-    const MixState* state = mixer.takeNewest();
+    const std::optional<MixState> state = test::takeNewest(mixer);
     return state ? state->voices[playback.slot].volume : -1;
   }
 

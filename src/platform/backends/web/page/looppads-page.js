@@ -318,7 +318,7 @@ var LoopPads = (() => {
     node.connect(audio.destination);
     if (capturing) {
       const ringFrames = 48000 * 30;
-      capture = { samples: new ArrayBuffer(8 * ringFrames), written: new ArrayBuffer(8) };
+      capture = { samples: new ArrayBuffer(8 * ringFrames), written: new ArrayBuffer(8), firstFrame: 0 };
     }
   }
 
@@ -332,13 +332,16 @@ var LoopPads = (() => {
       node.port.postMessage({ spare: data.readings }, [data.readings.buffer]);
     } else if (data.captured) {
       record(data.captured, data.quantum);
+    } else if (data.firstFrame !== undefined) {
+      capture.firstFrame = data.firstFrame;
     } else if (data.error) {
       fail('the sound cannot start: ' + data.error);
     }
   }
 
   // The browser tests read what was played back from a ring of interleaved frames, with the
-  // count of frames played and the size of the last render quantum.
+  // count of frames played and the size of the last render quantum; the first frame played is
+  // the context's frame `firstFrame`.
   function record(frames, quantum) {
     const ring = new Float32Array(capture.samples);
     const counts = new Int32Array(capture.written);
@@ -923,6 +926,7 @@ var LoopPads = (() => {
     return {
       element: (name) => JSON.parse(Module.ccall('looppads_test_element', 'string', ['string'], [name])),
       pad: (n) => JSON.parse(Module.ccall('looppads_test_pad', 'string', ['number'], [n])),
+      jam: () => JSON.parse(Module.ccall('looppads_test_jam', 'string', [], [])),
       finger: (x, y) => Module.ccall('looppads_test_finger', 'string', ['number', 'number'], [x, y]),
       capture: () => capture,
       decoded,

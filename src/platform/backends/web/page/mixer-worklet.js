@@ -111,7 +111,8 @@ class LoopPadsMixer extends AudioWorkletProcessor {
     const left = outputs[0][0];
     const right = outputs[0][1];
     const frames = left.length;
-    const at = this.mixer.looppads_render(frames);
+    if (this.capture && this.quanta === 0) this.port.postMessage({ firstFrame: currentFrame });
+    const at = this.mixer.looppads_render(frames, currentFrame);
     if (!at) return true;
     if (!this.block || this.block.buffer !== this.mixer.memory.buffer || this.block.byteOffset !== at || this.block.length !== 2 * frames)
       this.block = this.view(Float32Array, at, 2 * frames);

@@ -2,8 +2,10 @@
 // (mixer-worklet.js) runs. It holds the sound library, whose samples arrive while it plays, and
 // the mixer's engine; the main thread's states arrive by message and the readings go back the
 // same way, both as the bytes MixWire.h lays out. Everything here runs on the worklet's one
-// thread, so a state taken now is the newest at the next block. It imports nothing: the worklet
-// links it against no JavaScript.
+// thread: states are posted into the engine's inbox as they come and taken on their frames. The mix's
+// frames are the audio context's own (the first block starts on the context's frame), so that a
+// frame the main thread names is the one it plays. It imports nothing: the worklet links it
+// against no JavaScript.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +37,7 @@ constexpr size_t kPackFloats = size_t{12} << 20;
 struct Worklet {
   Worklet(size_t voiceCount, size_t soundCount)
       : readings(voiceCount),
-        engine(voiceCount, readings.data(), library),
+        engine(voiceCount, readings.data(), library, effects),
         arriving(soundCount, nullptr),
         arrivingFrames(soundCount, 0),
         beyondPack(soundCount) {
@@ -44,10 +46,13 @@ struct Worklet {
 
   SoundLibrary library;
   std::vector<VoiceReadings> readings;
+  EffectQueue effects;
   MixEngine engine;
-  MixState state;      // the newest state taken
-  MixState incoming;   // where a state message is written
-  bool fresh = false;  // `state` has not been applied yet
+  MixInbox inbox;
+  MixState incoming;  // where a state message is written
+  MixState taken;     // the state read from it
+  uint32_t used = 0;  // slots in use, as the newest state says
+  bool started = false;
   mixwire::ReadingsMessage outbox;
   mixwire::ReadingsMessage posted;  // the last readings handed out
   size_t outboxBytes = 0;
@@ -117,21 +122,28 @@ LOOPPADS_EXPORT void* looppads_inbox(int bytes) {
   return &worklet->incoming;
 }
 
-// Takes the state of `bytes` bytes put into the inbox; it applies at the next block. A message
-// that is not a state is dropped.
+// Takes the state of `bytes` bytes put into the inbox; it applies on its frame (MixInbox). A
+// message that is not a state is dropped.
 LOOPPADS_EXPORT void looppads_take_state(int bytes) {
   if (!worklet || bytes < 0 || static_cast<size_t>(bytes) > sizeof(pads::MixState)) return;
-  const std::span message(reinterpret_cast<const std::byte*>(&worklet->incoming),
+  pads::Worklet& w = *worklet;
+  const std::span message(reinterpret_cast<const std::byte*>(&w.incoming),
                           static_cast<size_t>(bytes));
-  if (pads::mixwire::readState(message, worklet->state)) worklet->fresh = true;
+  if (!pads::mixwire::readState(message, w.taken)) return;
+  w.used = std::max(w.used, w.taken.used);
+  w.inbox.post(w.taken);
 }
 
-// Renders `frames` frames (at most the block's size) and returns them, interleaved.
-LOOPPADS_EXPORT float* looppads_render(int frames) noexcept {
+// Renders `frames` frames (at most the block's size), the first on the context's frame
+// `contextFrame`, and returns them, interleaved.
+LOOPPADS_EXPORT float* looppads_render(int frames, double contextFrame) noexcept {
   if (!worklet || frames <= 0 || frames > pads::kBlockFrames) return nullptr;
-  worklet->engine.render(worklet->fresh ? &worklet->state : nullptr, worklet->block, frames);
-  worklet->fresh = false;
-  return worklet->block;
+  pads::Worklet& w = *worklet;
+  if (!w.started && contextFrame >= 0 && contextFrame < 9.0e15)
+    w.engine.startAt(static_cast<int64_t>(contextFrame));
+  w.started = true;
+  w.engine.render(w.inbox, w.block, frames);
+  return w.block;
 }
 
 // The readings of the slots in use when they differ from the last ones handed out, or null;
@@ -139,7 +151,8 @@ LOOPPADS_EXPORT float* looppads_render(int frames) noexcept {
 LOOPPADS_EXPORT void* looppads_readings() {
   if (!worklet) return nullptr;
   const size_t bytes =
-      pads::mixwire::writeReadings(worklet->readings.data(), worklet->state.used, worklet->outbox);
+      pads::mixwire::writeReadings(worklet->readings.data(), worklet->used, worklet->effects,
+                                   worklet->outbox);
   if (bytes == worklet->outboxBytes && std::memcmp(&worklet->outbox, &worklet->posted, bytes) == 0)
     return nullptr;
   std::memcpy(&worklet->posted, &worklet->outbox, bytes);
