@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       check(a.pad == 0);
     if (a.kind == pads::JamKind::Skin) check(a.value >= 1 && a.value <= 6);
     if (a.kind == pads::JamKind::Switch) check(a.value >= 0 && a.value <= 3);
+    if (a.kind == pads::JamKind::Flip)
+      check(a.pad <= pads::kStutterPadCount && (a.value == 0 || a.value == 1));
     if (a.kind == pads::JamKind::Knob) check(a.value == a.value && a.value > -1e4 && a.value < 1e4);
   }
   const pads::DecodedJam again = pads::decodeJam(pads::encodeJam(decoded.jam));

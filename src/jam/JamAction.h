@@ -16,6 +16,8 @@ enum class JamKind : uint8_t {
   Reset,       // the pad's loop took its switch volume again (0 or 1)
   StutterOn,   // the stutter started
   StutterOff,  // the stutter stopped, its knob home
+  Flip,        // a stutter's tick: the knob to its top (`value` 1) or its low place (0), and the
+               // level that gives
   // The whole toy (`pad` 0).
   Restart,      // all loops restarted together
   StopAll,      // STOP ALL
@@ -29,7 +31,7 @@ enum class JamKind : uint8_t {
 inline constexpr int kJamKindCount = static_cast<int>(JamKind::Stomp) + 1;
 
 inline bool perPad(JamKind kind) {
-  return kind <= JamKind::StutterOff;
+  return kind <= JamKind::Flip;
 }
 
 struct JamAction {

@@ -16,7 +16,8 @@ constexpr std::string_view kFragment = "#jam=";
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 // The head byte of an action. Below kToyHead: a pad's action, 31 codes a group, pad 1 first;
 // the groups are the four switches (sounding + 2 x lit), then knob, level, stutter on and off.
-// From kToyHead on, the whole toy's actions in this order, the last three with a byte after.
+// From kToyHead on, the whole toy's actions in this order, the last four with a byte after, and
+// a stutter's tick on a pad.
 constexpr int kPadGroups = 8;
 constexpr int kToyHead = kPadGroups * kPadCount;  // 248
 enum Head : uint8_t {
@@ -27,6 +28,7 @@ enum Head : uint8_t {
   kSkinHead,   // + the step, 1 to 6
   kViewHead,   // + 0 volume view opened, 1/2 stutter buttons shown/hidden, 3/4 key overlay
   kResetHead,  // + the pad, 1 to 31
+  kFlipHead,   // + the pad, 1 to 30, plus 128 for a tick to the top
 };
 constexpr double kGrid = 64;
 // A knob lies somewhere on the screen; a value past this is no knob's.
@@ -195,6 +197,12 @@ bool readHead(Reader& in, JamAction& a) {
       a.kind = b == 0 ? JamKind::VolumeView : b <= 2 ? JamKind::StutterView : JamKind::KeysView;
       a.value = b == 0 ? 0 : (b % 2 == 1 ? 1 : 0);
       return true;
+    case kFlipHead:
+      if (!in.byte(b) || (b & 0x7F) < 1 || (b & 0x7F) > kStutterPadCount) return false;
+      a.kind = JamKind::Flip;
+      a.pad = b & 0x7F;
+      a.value = (b & 0x80) != 0 ? 1 : 0;
+      return true;
     case kResetHead:
       if (!in.byte(b) || b < 1 || b > kPadCount) return false;
       a.kind = JamKind::Reset;
@@ -221,6 +229,10 @@ void putAction(std::vector<uint8_t>& out, const JamAction& a) {
       return padHead(6);
     case JamKind::StutterOff:
       return padHead(7);
+    case JamKind::Flip:
+      out.push_back(kFlipHead);
+      out.push_back(static_cast<uint8_t>(a.pad | (a.value != 0 ? 0x80 : 0)));
+      return;
     case JamKind::Reset:
       out.push_back(kResetHead);
       out.push_back(a.pad);

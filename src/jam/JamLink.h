@@ -10,11 +10,11 @@ namespace pads {
 // A jam as text for the fragment of a link, and back. The text is "j1." and the jam's bytes in
 // URL-safe base64 (no padding): the unit its frames are counted in (what every frame has in
 // common: a device's block size), the action count, then per action the units since the one
-// before and one byte for what and on which pad, with a byte more for a skin, a view or a reset,
-// and a knob's position below its groove's top, the same in every layout (on a 1/64-unit grid,
-// or exactly where it lies off it);
-// then a CRC-32 of it all, so that a link cut short or changed anywhere is refused rather than
-// played as another jam. A pad switched takes about 3 characters.
+// before and one byte for what and on which pad, with a byte more for a skin, a view, a reset or
+// a stutter's tick, and a knob's position below its groove's top, the same in every layout (on
+// a 1/64-unit grid, or exactly where it lies off it); then a CRC-32 of it all, so that a link
+// cut short or changed anywhere is refused rather than played as another jam. A pad switched
+// takes about 3 characters, a stutter's tick about 4.
 //
 // Decoding never allocates more than the text's own size calls for, looks at each character a
 // bounded number of times and refuses text longer than kMaxJamText at once. What it gives is

@@ -113,6 +113,14 @@ void JamPlayer::perform(const JamAction& a) {
         stutter_.leaveToJam(a.pad, true);
       }
       return;
+    case JamKind::Flip:
+      if (a.pad <= kStutterPadCount) {
+        Pad& p = bank_.pad(a.pad);
+        const Stutter::Profile pr = Stutter::profile(a.pad);
+        p.knob->setY(a.value != 0 ? pr.top : pr.low);
+        applySliderLevel(bank_, p);
+      }
+      return;
     case JamKind::StutterOff:
       if (a.pad <= kStutterPadCount) stutter_.blinkmestop(a.pad);
       return;

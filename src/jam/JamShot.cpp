@@ -38,6 +38,12 @@ void applyToShot(JamShot& shot, const JamAction& a) {
     case JamKind::StutterOn:
       shot.pad(a.pad).stuttering = true;
       return;
+    case JamKind::Flip: {
+      JamShot::PadShot& p = shot.pad(a.pad);
+      p.knobY = jam_detail::flipY(a.pad, a.value);
+      p.volume = jam_detail::levelOf(p);
+      return;
+    }
     case JamKind::StutterOff: {
       JamShot::PadShot& p = shot.pad(a.pad);
       p.stuttering = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "controls/SliderLevel.h"
+#include "controls/Stutter.h"
 
 namespace pads {
 
@@ -11,6 +12,12 @@ namespace jam_detail {
 
 inline double levelOf(const JamShot::PadShot& p) {
   return 1 - (p.knobY - p.grooveY) / kSliderTravel;
+}
+
+// Where a stutter's tick puts the pad's knob: its top (1) or its low place (0).
+inline double flipY(int pad, double value) {
+  const Stutter::Profile pr = Stutter::profile(pad);
+  return value != 0 ? pr.top : pr.low;
 }
 
 }  // namespace jam_detail
@@ -45,6 +52,12 @@ void diffShots(JamShot& was, const JamShot& now, int64_t frame, Out&& out) {
       emit(JamKind::Switch, n, (p.myVolume == 1 ? 1 : 0) + (p.lit ? 2 : 0));
     if (p.stuttering != w.stuttering)
       emit(p.stuttering ? JamKind::StutterOn : JamKind::StutterOff, n, 0);
+    // A stutter's tick: its knob to one of its two places, the level following.
+    if (p.stuttering && w.stuttering && p.knobY != w.knobY && p.volume == jam_detail::levelOf(p) &&
+        (p.knobY == jam_detail::flipY(n, 1) || p.knobY == jam_detail::flipY(n, 0))) {
+      emit(JamKind::Flip, n, p.knobY == jam_detail::flipY(n, 1) ? 1 : 0);
+      continue;
+    }
     const bool follows = now.volumeView && p.lit;
     const bool levelMoves = p.volume != w.volume;
     if (p.knobY != w.knobY && (!follows || levelMoves))

@@ -49,7 +49,8 @@ TEST(JamLink, EveryKindOfActionComesBackAsItWent) {
   EXPECT_TRUE(decodeJam(encodeJam({})).ok());
 }
 
-// A three-minute jam, about 300 actions, made the way a lively player makes one.
+// A three-minute jam, about 300 actions, made the way a lively player makes one: pads, a random
+// mix, RESTART, a skin, a key and, every 30 s, a stutter of nearly two seconds.
 Jam livelyJam(Toy& toy, int minutes) {
   constexpr int kStepMs = 40;
   toy.stepsMs = {kStepMs};
@@ -71,6 +72,16 @@ Jam livelyJam(Toy& toy, int minutes) {
       input = [&h] { h.touch("colorchange"); };
     } else if (s == 680) {
       input = [&h] { h.platform.keyDown({191, '/'}); };
+    } else if (s == 690 || s == 748) {
+      input = [&h] { h.touch("studderControl"); };
+    } else if (s == 695) {
+      input = [&h] {
+        if (!h.pad(3).gg->visible()) h.touchPad(3);
+      };
+    } else if (s == 700) {
+      input = [&toy] { toy.tapElement(*toy.h.pad(3).blinker); };
+    } else if (s == 745) {
+      input = [&toy] { toy.tapElement(*toy.h.pad(3).blinkerstop); };
     }
     toy.step(input);
   }
