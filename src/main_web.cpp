@@ -166,12 +166,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* looppads_test_jam() {
   if (!toy->app) return "null";
   pads::App& app = *toy->app;
   std::vector<std::pair<int64_t, std::string>> actions;
-  for (const pads::JamAction& a : app.jamRecorder().jam()) {
-    char text[80];
-    std::snprintf(text, sizeof text, "%lld %d %d %.17g", static_cast<long long>(a.frame),
-                  static_cast<int>(a.kind), a.pad, a.value);
-    actions.emplace_back(a.frame, text);
-  }
+  for (const pads::JamAction& a : app.jamRecorder().jam())
+    actions.emplace_back(a.frame, pads::actionText(a));
   std::sort(actions.begin(), actions.end());
   char head[120];
   std::snprintf(head, sizeof head, R"({"kept":%lld,"played":%lld,"playing":%s,"actions":[)",

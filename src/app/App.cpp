@@ -136,7 +136,7 @@ void App::followJam() {
   // A toy with nothing to do sleeps until a timer or an input: the playback asks to be woken
   // as its next actions come within the lead (while it waits for the sound to run, soon).
   std::optional<int64_t> waitMs;
-  if (jamPlayer_.playing() && jamPlayer_.starting()) {
+  if (jamPlayer_.starting()) {
     waitMs = kJamStartPollMs;
   } else if (const std::optional<int64_t> next = jamPlayer_.nextFrame()) {
     waitMs = std::max<int64_t>(

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace pads {
@@ -44,5 +46,13 @@ struct JamAction {
 
 // A jam: its actions in frame order, the first ones on frame 0.
 using Jam = std::vector<JamAction>;
+
+// An action as text, "frame kind pad value", as the tests compare the jams two toys kept.
+inline std::string actionText(const JamAction& a) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%lld %d %d %.17g", static_cast<long long>(a.frame),
+                static_cast<int>(a.kind), a.pad, a.value);
+  return text;
+}
 
 }  // namespace pads

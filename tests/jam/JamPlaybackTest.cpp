@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -173,12 +172,7 @@ Landings landings(const std::vector<std::string>& actions) {
 
 std::vector<std::string> asText(const Jam& jam) {
   std::vector<std::string> out;
-  for (const JamAction& a : jam) {
-    char text[80];
-    std::snprintf(text, sizeof text, "%lld %d %d %.17g", static_cast<long long>(a.frame),
-                  static_cast<int>(a.kind), a.pad, a.value);
-    out.emplace_back(text);
-  }
+  for (const JamAction& a : jam) out.push_back(actionText(a));
   return out;
 }
 
